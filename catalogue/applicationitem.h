@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// What one cell of the icon grid launches. The cell owns it; the launcher
+// shell only borrows it for the duration of one launch.
+struct ApplicationItem
+{
+    QString icon;
+    QString selectedIcon;
+    QString exec;
+    QString startupWMClass;
+    QString name;
+    QString desc;
+    bool isFolder = false;
+    QString folderId;
+    bool startupNotify = false;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+struct CategoryItem;
+
+// The children of a tab or folder, in file order; views show folders first.
+struct CategoryContents
+{
+    CategoryContents();
+    ~CategoryContents();
+    CategoryContents(const CategoryContents&) = delete;
+    CategoryContents& operator=(const CategoryContents&) = delete;
+
+    std::vector<std::unique_ptr<CategoryItem>> folders;
+    std::vector<std::unique_ptr<CategoryItem>> items;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "simplecategory.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+struct CategoryItem;
+
+// The root of the catalogue: one object per load, owning the whole tree.
+struct SimpleSettings
+{
+    SimpleSettings();
+    ~SimpleSettings();
+    SimpleSettings(const SimpleSettings&) = delete;
+    SimpleSettings& operator=(const SimpleSettings&) = delete;
+
+    // Writes the user's favourites file; uses none of the object's state.
+    static bool writeFavorites(const QList<CategoryItem*>& entries);
+
+    std::vector<std::unique_ptr<SimpleCategory>> categories;
+    QString barBackground;
+    QString selTabLeft;
+    QString selTabBackground;
+    QString selTabRight;
+    QString tabDivider;
+    QString folderBarBackground;
+    QString upFolderHigh;
+    QString upFolderNorm;
+    QString iconBackground;
+    QColor tabTextColor;
+    QColor selTabTextColor;
+    QColor itemTextColor;
+    QColor selItemTextColor;
+    QString lang;
+    QString mode;
+    QString userName;
+    bool requireLogin = false;
+};

@@ -1,0 +1,33 @@
+#!/bin/bash
+# Installs what building, running and testing VelkLauncher needs on Debian 12.
+# Idempotent: only missing packages are installed. As a normal user it prints
+# the one apt-get line to run as root instead.
+set -euo pipefail
+
+packages=(
+    # build
+    cmake g++ ninja-build pkg-config
+    qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
+    libstartup-notification0-dev libx11-dev libxtst-dev libxcb1-dev libpam0g-dev libgl-dev
+    # run
+    x11-xserver-utils psmisc fonts-dejavu-core openbox
+    # the demo layout's applications
+    xterm x11-apps
+    # tests: a real X server, window manager and X clients
+    xvfb x11-utils xdotool util-linux
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" != 0 ]; then
+    echo "Missing packages. Run as root:" >&2
+    echo "  apt-get install -y ${missing[*]}" >&2
+    exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${missing[@]}"

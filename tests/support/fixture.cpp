@@ -1,0 +1,128 @@
+#include "fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <QUuid>
+
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace Fixture {
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        QFAIL(qPrintable(QStringLiteral("cannot write fixture %1").arg(path)));
+    file.write(content);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void writeScript(const QString& path, const QByteArray& body)
+{
+    writeFile(path, "#!/bin/sh\n" + body);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                    | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+}
+
+static bool reportMount(int rc, const QString& what)
+{
+    if (rc != 0)
+        qWarning("mount %s failed: %s", qPrintable(what), std::strerror(errno));
+    return rc == 0;
+}
+
+bool mountTmpfs(const QString& dir)
+{
+    QDir().mkpath(dir);
+    return reportMount(::mount("fixture", QFile::encodeName(dir).constData(), "tmpfs", 0, "mode=755"), dir);
+}
+
+bool bindMount(const QString& source, const QString& target, bool readOnly)
+{
+    if (!QFileInfo::exists(target)) {
+        if (QFileInfo(source).isDir())
+            QDir().mkpath(target);
+        else
+            writeFile(target, {});
+    }
+    const QByteArray src = QFile::encodeName(source);
+    const QByteArray dst = QFile::encodeName(target);
+    if (!reportMount(::mount(src.constData(), dst.constData(), nullptr, MS_BIND, nullptr), target))
+        return false;
+    if (readOnly)
+        return reportMount(
+            ::mount(nullptr, dst.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr), target);
+    return true;
+}
+
+bool overlayWritable(const QString& dir)
+{
+    const QString base = QDir::tempPath() + QStringLiteral("/overlay-") + QUuid::createUuid().toString(QUuid::Id128);
+    QDir().mkpath(base);
+    if (!mountTmpfs(base))
+        return false;
+    QDir().mkpath(base + QStringLiteral("/upper"));
+    QDir().mkpath(base + QStringLiteral("/work"));
+    const QByteArray options = QFile::encodeName(
+        QStringLiteral("lowerdir=%1,upperdir=%2/upper,workdir=%2/work").arg(dir, base));
+    return reportMount(
+        ::mount("overlay", QFile::encodeName(dir).constData(), "overlay", 0, options.constData()), dir);
+}
+
+QString sourceDir()
+{
+    return QStringLiteral(VELK_SOURCE_DIR);
+}
+
+QString buildDir()
+{
+    return QStringLiteral(VELK_BUILD_DIR);
+}
+
+EnvGuard::EnvGuard(const char* name)
+    : m_name(name)
+{
+    if (const char* value = std::getenv(name))
+        m_old = QByteArray(value);
+}
+
+EnvGuard::EnvGuard(const char* name, const QByteArray& value)
+    : EnvGuard(name)
+{
+    set(value);
+}
+
+EnvGuard::~EnvGuard()
+{
+    if (m_old)
+        qputenv(m_name.constData(), *m_old);
+    else
+        qunsetenv(m_name.constData());
+}
+
+void EnvGuard::set(const QByteArray& value)
+{
+    qputenv(m_name.constData(), value);
+}
+
+void EnvGuard::unset()
+{
+    qunsetenv(m_name.constData());
+}
+
+} // namespace Fixture

@@ -1,0 +1,48 @@
+#pragma once
+
+// Small helpers for fixtures: files written from inline text, environment
+// changes undone on scope exit, and mounts inside the test's private mount
+// namespace (every test runs under tests/harness/vtest as namespace root).
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace Fixture {
+
+// Writes `content` to `path`, creating parent folders; fails the test on error.
+void writeFile(const QString& path, const QByteArray& content);
+QByteArray readFile(const QString& path);
+// Writes an executable shell script.
+void writeScript(const QString& path, const QByteArray& body);
+
+// Mounts an empty tmpfs on `dir` (created when missing). Only inside vtest.
+bool mountTmpfs(const QString& dir);
+// Bind-mounts `source` onto `target` (created when missing), optionally read-only.
+bool bindMount(const QString& source, const QString& target, bool readOnly = false);
+// Makes `dir` writable by layering a tmpfs overlay over it, so files can be
+// placed at fixed system paths (for instance /usr/bin/xsetroot).
+bool overlayWritable(const QString& dir);
+
+// The project's source tree and build tree.
+QString sourceDir();
+QString buildDir();
+
+class EnvGuard
+{
+public:
+    explicit EnvGuard(const char* name);
+    EnvGuard(const char* name, const QByteArray& value);
+    ~EnvGuard();
+    EnvGuard(const EnvGuard&) = delete;
+    EnvGuard& operator=(const EnvGuard&) = delete;
+    void set(const QByteArray& value);
+    void unset();
+
+private:
+    QByteArray m_name;
+    std::optional<QByteArray> m_old;
+};
+
+} // namespace Fixture

@@ -1,0 +1,127 @@
+#include "xsupport.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace XSupport {
+
+static Display* display()
+{
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->display() : nullptr;
+}
+
+QStringList atomProperty(unsigned long window, const char* property)
+{
+    QStringList names;
+    Display* dpy = display();
+    if (!dpy)
+        return names;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(dpy, window, XInternAtom(dpy, property, False), 0, 64, False, XA_ATOM, &type,
+                           &format, &count, &after, &data)
+            == Success
+        && data && format == 32) {
+        const Atom* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count; ++i) {
+            char* name = XGetAtomName(dpy, atoms[i]);
+            names << QString::fromLatin1(name);
+            XFree(name);
+        }
+    }
+    if (data)
+        XFree(data);
+    return names;
+}
+
+unsigned long topLevelFrame(unsigned long window)
+{
+    Display* dpy = display();
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    Window current = window;
+    while (XQueryTree(dpy, current, &root, &parent, &children, &count)) {
+        if (children)
+            XFree(children);
+        if (parent == root || parent == 0)
+            return current;
+        current = parent;
+    }
+    return window;
+}
+
+static void settle()
+{
+    XSync(display(), False);
+    QTest::qWait(0);
+}
+
+void movePointer(const QPoint& pos)
+{
+    XTestFakeMotionEvent(display(), -1, pos.x(), pos.y(), CurrentTime);
+    settle();
+}
+
+void click(const QPoint& pos, int button)
+{
+    movePointer(pos);
+    XTestFakeButtonEvent(display(), button, True, CurrentTime);
+    XTestFakeButtonEvent(display(), button, False, CurrentTime);
+    settle();
+}
+
+void doubleClick(const QPoint& pos, int button)
+{
+    click(pos, button);
+    click(pos, button);
+}
+
+static void fakeKey(const char* name, bool press)
+{
+    Display* dpy = display();
+    const KeySym sym = XStringToKeysym(name);
+    const KeyCode code = XKeysymToKeycode(dpy, sym);
+    if (code == 0) {
+        qWarning("no key code for %s", name);
+        return;
+    }
+    XTestFakeKeyEvent(dpy, code, press ? True : False, CurrentTime);
+}
+
+void pressKey(const char* key, const QStringList& modifiers)
+{
+    for (const QString& m : modifiers)
+        fakeKey(m.toLatin1().constData(), true);
+    fakeKey(key, true);
+    fakeKey(key, false);
+    for (auto it = modifiers.crbegin(); it != modifiers.crend(); ++it)
+        fakeKey(it->toLatin1().constData(), false);
+    settle();
+}
+
+QImage grabScreen()
+{
+    XSync(display(), False);
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+}
+
+bool isZombie(long pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const int close = line.lastIndexOf(')');
+    return close > 0 && line.mid(close + 2, 1) == "Z";
+}
+
+} // namespace XSupport

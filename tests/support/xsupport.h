@@ -1,0 +1,32 @@
+#pragma once
+
+// Reading the X server back and sending it real input, for tests that run on
+// the Xvfb that tests/harness/vtest starts. No X headers leak from here.
+
+#include <QImage>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+namespace XSupport {
+
+// Atom names of a window property holding atoms (for instance
+// "_NET_WM_WINDOW_TYPE" or "_NET_WM_STATE"), in property order.
+QStringList atomProperty(unsigned long window, const char* property);
+// The frame the window manager put around `window`, or the window itself.
+unsigned long topLevelFrame(unsigned long window);
+
+// Real input through the XTEST extension; each call waits until the server has processed it.
+void movePointer(const QPoint& globalPos);
+void click(const QPoint& globalPos, int button = 1);
+void doubleClick(const QPoint& globalPos, int button = 1);
+// `key` is an X keysym name such as "Return", "Tab", "Caps_Lock", "a", "Escape".
+void pressKey(const char* key, const QStringList& modifiers = {});
+
+// The whole screen, read back from the server.
+QImage grabScreen();
+
+// Whether a process with this pid is a zombie; false when it does not exist.
+bool isZombie(long pid);
+
+} // namespace XSupport
