@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 
 // What one cell of the icon grid launches. The cell owns it; the launcher
@@ -16,3 +17,6 @@ struct ApplicationItem
     QString folderId;
     bool startupNotify = false;
 };
+
+// Travels in queued connections and QSignalSpy recordings of launch().
+Q_DECLARE_METATYPE(ApplicationItem*)

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QFont>
+#include <QPixmap>
+#include <QRect>
+#include <QString>
+#include <QTabBar>
+
+#include <memory>
+#include <vector>
+
+struct ApplicationItem;
+struct SimpleSettings;
+class QTimer;
+
+// The skinned strip of category tabs along the top of the launcher, with the
+// help area at its right end. Qt's own tab geometry and look are not used:
+// the bar measures, places and paints its tabs itself from the skin pictures,
+// and every change of the current tab goes through setCurrentTab(), which
+// reports it by label.
+class MainTabBar : public QTabBar {
+    Q_OBJECT
+
+public:
+    explicit MainTabBar(SimpleSettings* settings, QWidget* parent);
+    ~MainTabBar() override;
+
+    // Takes new settings, rebuilds the tabs and keeps the current tab by its
+    // label. Returns the label current afterwards (null when there are no
+    // tabs). Emits no tabChanged.
+    QString reload(SimpleSettings* settings);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    // The rectangle the bar gave tab `index` (QTabBar::tabRect() knows only
+    // Qt's own, unused geometry); null for an invalid index.
+    QRect tabGeometry(int index) const;
+    // The help area as last painted; null before the first paint.
+    QRect helpArea() const;
+
+public slots:
+    // Makes tab `index` current unless its label equals the current one.
+    void setCurrentTab(int index);
+    void slotNextTab(bool backTab);
+    void slotLaunchHelp();
+
+signals:
+    void tabChanged(const QString& label);
+    void launch(ApplicationItem* item);
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    QSize tabSizeHint(int index) const override;
+    void tabInserted(int index) override;
+    void tabRemoved(int index) override;
+
+private slots:
+    void slotLaunchHelpTimeout();
+
+private:
+    struct Tab {
+        QString text; // the label textSize was measured for
+        QSize textSize;
+        QPixmap icon; // already at the size it is drawn in
+        mutable QPixmap disabledIcon; // made on first use
+        QRect rect;
+    };
+
+    void loadSkin(bool keepOnFailure);
+    void buildTabs();
+    void layoutTabs();
+    void paint(QPainter* painter, int index) const;
+    const QPixmap& tabPixmap(int index) const;
+    QSize measure(const QString& text) const;
+    int tabIndexAt(const QPoint& pos) const;
+
+    QPixmap barBackgroundPixmap;
+    QPixmap selTabLeftPixmap;
+    QPixmap selTabBackgroundPixmap;
+    QPixmap selTabRightPixmap;
+    QPixmap tabDividerPixmap;
+    QPixmap helpPixmap;
+    SimpleSettings* settings = nullptr;
+    std::unique_ptr<ApplicationItem> helpItem;
+    int helpLeft = -1;
+    int helpRight = -1;
+    bool canLaunchHelp = true;
+    std::unique_ptr<QTimer> helpTimer;
+
+    QFont tabFont;
+    std::vector<Tab> tabs; // parallel to the QTabBar's own tab list
+    QPixmap pendingIcon; // icon of the tab buildTabs() is adding
+    bool havePendingIcon = false;
+    QRect helpToolTipRect;
+};
