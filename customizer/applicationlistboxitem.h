@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QListWidgetItem>
+
+struct CategoryItem;
+class QListWidget;
+
+// One row of either customiser list. The text is the entry's name when the row
+// is made; the entry itself belongs to the catalogue and outlives the row.
+class ApplicationListBoxItem : public QListWidgetItem {
+public:
+    // Appends the row at the end of `list`.
+    ApplicationListBoxItem(CategoryItem* item, QListWidget* list);
+    // Inserts the row directly after `preceding`, or at the top when it is null.
+    ApplicationListBoxItem(CategoryItem* item, QListWidget* list, QListWidgetItem* preceding);
+
+    CategoryItem* item() const { return m_item; }
+
+private:
+    CategoryItem* m_item = nullptr;
+};
