@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QPixmap>
+#include <QScrollArea>
+#include <QSize>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+struct ApplicationItem;
+struct CategoryContents;
+struct CategoryItem;
+struct SimpleSettings;
+class QTimer;
+class UpArrowViewItem;
+class ViewItem;
+
+// The scrolling icon grid of one tab or open folder, below the tab bar. It
+// keeps one cell highlighted, moves the highlight with the pointer and the
+// arrow keys, opens folders in place and turns clicks and Return into launch
+// requests. Every five seconds it rebuilds the grid when the set of installed
+// applications has changed.
+class ContentsView : public QScrollArea {
+    Q_OBJECT
+
+public:
+    static constexpr int columnPitch = 155;
+    static constexpr int rowPitch = 135;
+    static constexpr int updateIntervalMs = 5000;
+
+    ContentsView(SimpleSettings* settings, QWidget* parent);
+    ~ContentsView() override;
+
+    // Switches to a newly loaded catalogue and shows the tab labelled tabLabel.
+    void reload(SimpleSettings* settings, const QString& tabLabel);
+
+public slots:
+    void slotItemActivated();
+    void slotTabChanged(const QString& _text);
+
+signals:
+    void launch(ApplicationItem* item);
+    void nextTab(bool backTab);
+    void launchHelp();
+
+protected:
+    bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private slots:
+    void slotLaunch(ApplicationItem* item);
+    void slotReturnToTab();
+    void slotOpenFolder();
+    void slotCloseFolder();
+    void slotUpdateView();
+
+private:
+    // A tab background as loaded and as fitted to the view, kept so that
+    // switching tabs does not decode and scale the same picture again.
+    struct Background {
+        QImage picture;
+        QColor corner;
+        QSize fittedSize;
+        QImage fitted;
+        QPixmap fittedPixmap;
+    };
+
+    void showContents(const QString& backgroundPath);
+    void populate();
+    void addCell(CategoryItem& item);
+    void clearCells();
+    void ensureCurrentVisible();
+    int topMargin() const;
+    void tabKey(bool backward);
+    void highlight(int index);
+    int indexOf(const ViewItem* cell) const;
+    void loadBarImages();
+    void resizeContents();
+    void showNothing();
+
+    // The page composer (pagecomposer.cpp).
+    void composePage(const QString& backgroundPath, int entryCount);
+    void composeTabPage(const QString& backgroundPath, int rows);
+    void composeFolderPage(int rows);
+    Background& background(const QString& path);
+    void setContainerBackground(const QPixmap& pixmap);
+    void setRootColor();
+
+    std::vector<std::unique_ptr<ViewItem>> cells;
+    QImage pageImage;
+    QImage folderBarImage;
+    QImage upHighImage;
+    QImage upNormImage;
+    ViewItem* current = nullptr;
+    SimpleSettings* settings = nullptr;
+    QWidget* container = nullptr;
+    bool inFolder = false;
+    QString folderPath;
+    QString tabName;
+    CategoryContents* currentContents = nullptr;
+    UpArrowViewItem* upArrow = nullptr;
+    QString pendingFolder;
+    QTimer* returnTimer = nullptr;
+    QTimer* updateTimer = nullptr;
+    int columns = 5;
+    int leftMargin = 25;
+
+    // The view size the tab's page was composed for.
+    QSize composedSize;
+    QHash<QString, Background> backgrounds;
+    QString rootColor;
+};
