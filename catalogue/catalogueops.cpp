@@ -1,1 +1,112 @@
-// filled in next
+#include "catalogueops.h"
+
+#include "categoryitem.h"
+#include "paths.h"
+#include "simplecategory.h"
+#include "simplesettings.h"
+
+#include <QFileInfo>
+
+QString resolveSkinImage(const SimpleSettings& settings, const QString& value)
+{
+    if (value.startsWith(QLatin1Char('/')))
+        return value;
+    return QStringLiteral("%1/%2_%3").arg(QLatin1String(Paths::dataDir), settings.mode, value);
+}
+
+static CategoryItem* findInContents(
+    const CategoryContents& contents, const QString& shortcut, const QString& extraArgs)
+{
+    for (const auto& item : contents.items) {
+        if (item->shortcut == shortcut && item->extraArgs == extraArgs)
+            return item.get();
+    }
+    for (const auto& folder : contents.folders) {
+        if (CategoryItem* hit = findInContents(*folder->contents, shortcut, extraArgs))
+            return hit;
+    }
+    return nullptr;
+}
+
+CategoryItem* findItem(const std::vector<std::unique_ptr<SimpleCategory>>& categories,
+    const QString& shortcut, const QString& extraArgs)
+{
+    for (const auto& category : categories) {
+        if (CategoryItem* hit = findInContents(*category->contents, shortcut, extraArgs))
+            return hit;
+    }
+    return nullptr;
+}
+
+CategoryContents* findContents(CategoryContents* contents, const QString& path)
+{
+    // Iterative rather than recursive: the path comes from the layout file and
+    // may be arbitrarily long.
+    QStringView rest(path);
+    while (contents && !rest.isEmpty()) {
+        const qsizetype slash = rest.indexOf(QLatin1Char('/'));
+        const QStringView step = slash < 0 ? rest : rest.left(slash);
+        rest = slash < 0 ? QStringView() : rest.mid(slash + 1);
+        CategoryContents* next = nullptr;
+        for (const auto& folder : contents->folders) {
+            if (folder->folderId == step) {
+                next = folder->contents.get();
+                break;
+            }
+        }
+        contents = next;
+    }
+    return contents;
+}
+
+bool isAvailable(const CategoryItem& item)
+{
+    if (item.isFolder)
+        return countAvailable(*item.contents) > 0;
+    if (!item.shortcut.isEmpty()) {
+        QString path = item.shortcut;
+        if (!path.startsWith(QLatin1Char('/')))
+            path.prepend(QLatin1String(Paths::applicationsDir));
+        return QFileInfo::exists(path);
+    }
+    if (!item.extraArgs.isEmpty()) {
+        // The program is the first word that is neither an option nor a sudo
+        // wrapper; it is tested as written, without a PATH search.
+        const QStringList pieces = item.extraArgs.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (const QString& piece : pieces) {
+            if (piece.contains(QLatin1String("sudo")) || piece.startsWith(QLatin1Char('-')))
+                continue;
+            return QFileInfo::exists(piece);
+        }
+    }
+    return false;
+}
+
+int countAvailable(const CategoryContents& contents)
+{
+    int count = 0;
+    for (const auto& folder : contents.folders)
+        count += isAvailable(*folder) ? 1 : 0;
+    for (const auto& item : contents.items)
+        count += isAvailable(*item) ? 1 : 0;
+    return count;
+}
+
+std::unique_ptr<CategoryItem> clone(const CategoryItem& item)
+{
+    auto copy = std::make_unique<CategoryItem>();
+    copy->shortcut = item.shortcut;
+    copy->name = item.name;
+    copy->desc = item.desc;
+    copy->icon = item.icon;
+    copy->selectedIcon = item.selectedIcon;
+    copy->extraArgs = item.extraArgs;
+    copy->isFolder = item.isFolder;
+    copy->isFavorite = item.isFavorite;
+    copy->shown = item.shown;
+    for (const auto& folder : item.contents->folders)
+        copy->contents->folders.push_back(clone(*folder));
+    for (const auto& child : item.contents->items)
+        copy->contents->items.push_back(clone(*child));
+    return copy;
+}

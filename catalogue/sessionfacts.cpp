@@ -1,0 +1,215 @@
+#include "sessionfacts.h"
+
+#include "paths.h"
+#include "simplesettings.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <pwd.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace SessionFacts {
+
+QString language()
+{
+    QString lang = QStringLiteral("en");
+    if (qEnvironmentVariableIsSet("LC_ALL")) {
+        const QString value = qEnvironmentVariable("LC_ALL");
+        const qsizetype dot = value.indexOf(QLatin1Char('.'));
+        lang = dot < 0 ? value : value.left(dot);
+    }
+    if (lang.isEmpty() || lang.toLower() == QLatin1String("c") || lang.startsWith(QLatin1String("en_")))
+        lang = QStringLiteral("en");
+    return lang;
+}
+
+namespace {
+
+// Runs the tool with its standard output on a pipe and collects what it
+// prints until it exits. The launcher may have SIGCHLD ignored (then the
+// kernel reaps the child itself) or handled by a reaper of its own, so the
+// child's end is detected by waitpid() returning either the pid or ECHILD,
+// never by its exit status, which is not needed.
+class ModeToolRun {
+public:
+    ModeToolRun() = default;
+    ~ModeToolRun()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    ModeToolRun(const ModeToolRun&) = delete;
+    ModeToolRun& operator=(const ModeToolRun&) = delete;
+
+    bool start(const QString& tool)
+    {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0)
+            return false;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+
+        // The tool gets a clean signal state, whatever the launcher set for itself.
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGCHLD);
+        sigaddset(&defaults, SIGPIPE);
+        sigaddset(&defaults, SIGUSR1);
+        sigset_t empty;
+        sigemptyset(&empty);
+        posix_spawnattr_setsigdefault(&attr, &defaults);
+        posix_spawnattr_setsigmask(&attr, &empty);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+        const QByteArray path = QFile::encodeName(tool);
+        QByteArray arg0 = path;
+        char arg1[] = "mode";
+        char* argv[] = { arg0.data(), arg1, nullptr };
+        const int rc = ::posix_spawn(&m_pid, path.constData(), &actions, &attr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attr);
+        ::close(fds[1]);
+        if (rc != 0) {
+            ::close(fds[0]);
+            return false;
+        }
+        m_fd = fds[0];
+        return true;
+    }
+
+    // True when the tool exited within the time; its output is then in output().
+    bool wait(int timeoutMs)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            if (exited()) {
+                drain(0);
+                return true;
+            }
+            const qint64 left = timeoutMs - clock.elapsed();
+            if (left <= 0)
+                break;
+            // Once the pipe is at its end only the exit is awaited, in short steps.
+            if (m_fd >= 0)
+                drain(int(qMin<qint64>(left, 10)));
+            else
+                ::usleep(100);
+        }
+        ::kill(m_pid, SIGKILL);
+        while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) { }
+        return false;
+    }
+
+    const QByteArray& output() const { return m_output; }
+
+private:
+    bool exited()
+    {
+        for (;;) {
+            const pid_t rc = ::waitpid(m_pid, nullptr, WNOHANG);
+            if (rc == m_pid)
+                return true;
+            if (rc == 0)
+                return false;
+            if (errno != EINTR)
+                return true; // ECHILD: already reaped by SIG_IGN or by someone's handler
+        }
+    }
+
+    // Reads what is there, waiting up to `timeoutMs` for the first bytes. A
+    // bounded number of reads per call, so a tool that floods its output
+    // cannot keep the caller from looking at the clock.
+    void drain(int timeoutMs)
+    {
+        for (int chunk = 0; chunk < 16 && m_fd >= 0; ++chunk) {
+            pollfd pfd { m_fd, POLLIN, 0 };
+            const int ready = ::poll(&pfd, 1, chunk == 0 ? timeoutMs : 0);
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready <= 0)
+                return;
+            char buffer[4096];
+            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                ::close(m_fd);
+                m_fd = -1;
+                return;
+            }
+            // Only the first line counts; keep a bounded prefix and discard the rest.
+            if (m_output.size() < 4096)
+                m_output.append(buffer, qMin<qsizetype>(n, 4096 - m_output.size()));
+        }
+    }
+
+    pid_t m_pid = -1;
+    int m_fd = -1;
+    QByteArray m_output;
+};
+
+} // namespace
+
+QString mode(const QString& tool, int timeoutMs)
+{
+    QString value = QStringLiteral("home");
+    ModeToolRun run;
+    if (run.start(tool) && run.wait(timeoutMs)) {
+        QByteArray line = run.output();
+        const qsizetype end = line.indexOf('\n');
+        if (end >= 0)
+            line.truncate(end);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        // An empty first line is treated like no output at all: an empty mode
+        // would only name skin pictures that cannot exist.
+        if (!line.isEmpty())
+            value = QString::fromLocal8Bit(line);
+    }
+    return value.toLower();
+}
+
+bool requireLogin()
+{
+    const QString home = QFile::decodeName(qgetenv("HOME"));
+    return QFileInfo::exists(QStringLiteral("%1/.VelkLauncher/requireLogin").arg(home));
+}
+
+QString userName()
+{
+    const QByteArray user = qgetenv("USER");
+    if (user.isEmpty())
+        return {};
+    const passwd* entry = ::getpwnam(user.constData());
+    if (!entry || !entry->pw_gecos)
+        return {};
+    const QString gecos = QString::fromUtf8(entry->pw_gecos);
+    return gecos.section(QLatin1Char(','), 0, 0);
+}
+
+void gather(SimpleSettings* settings)
+{
+    settings->lang = language();
+    settings->mode = mode(QLatin1String(Paths::modeTool));
+    settings->requireLogin = requireLogin();
+    settings->userName = userName();
+}
+
+} // namespace SessionFacts

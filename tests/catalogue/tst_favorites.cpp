@@ -1,0 +1,240 @@
+#include "categoryitem.h"
+#include "favorites.h"
+#include "fixture.h"
+#include "layoutloader.h"
+#include "simplecategory.h"
+#include "simplesettings.h"
+#include "stderrcapture.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QTest>
+
+#include <sys/mount.h>
+
+namespace {
+
+const QByteArray layout = R"(<r>
+  <simplecat id="Apps"><name lang="en">Apps</name></simplecat>
+  <simplecat id="Favorites"><name lang="en">Favorites</name></simplecat>
+  <folder simplecat="Apps" id="sub"/>
+  <parcel simplecat="Favorites" shortcut="pinned.desktop"><name lang="en">Pinned</name></parcel>
+  <parcel simplecat="Apps" shortcut="browser.desktop"><name lang="en">Browser</name></parcel>
+  <parcel simplecat="Apps/sub" extraargs="sudo /usr/sbin/tool"><name lang="en">Tool</name></parcel>
+  <parcel simplecat="Apps"><name lang="en">Bare</name></parcel>
+  <parcel simplecat="Apps" shortcut="chat.desktop"><name lang="en">Chat</name><include>zh_TW</include></parcel>
+  <parcel simplecat="Apps" shortcut="old.desktop" updatepack="1"><name lang="en">Old</name></parcel>
+</r>)";
+
+const QByteArray corrupted = "Failed to load favorites.rc(Maybe corruppted).\n";
+
+QString layoutPath()
+{
+    return QDir::homePath() + QStringLiteral("/.VelkLauncher/simpleui.rc");
+}
+
+QStringList favoriteNames(const SimpleSettings& settings, QList<bool>* flags = nullptr)
+{
+    QStringList names;
+    for (const auto& tab : settings.categories) {
+        if (tab->id != QLatin1String("Favorites"))
+            continue;
+        for (const auto& item : tab->contents->items) {
+            names << item->name;
+            if (flags)
+                *flags << item->isFavorite;
+        }
+    }
+    return names;
+}
+
+std::unique_ptr<CategoryItem> entry(const QString& shortcut, const QString& extraArgs)
+{
+    auto item = std::make_unique<CategoryItem>();
+    item->shortcut = shortcut;
+    item->extraArgs = extraArgs;
+    return item;
+}
+
+} // namespace
+
+class TestFavorites : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QDir(favoritesDirPath()).removeRecursively();
+        Fixture::writeFile(layoutPath(), layout);
+    }
+
+    void roundTrip()
+    {
+        auto browser = entry("browser.desktop", "");
+        auto tool = entry("", "sudo /usr/sbin/tool");
+        auto nothing = entry("", "");
+        auto odd = entry("a&b <\"c\">.desktop", QString::fromUtf8("--title 'Grüße'"));
+        QDir(favoritesDirPath()).removeRecursively(); // the folder is created when missing
+        QVERIFY(SimpleSettings::writeFavorites({ browser.get(), nothing.get(), tool.get(), odd.get() }));
+        QCOMPARE(browser->shortcut, QStringLiteral("browser.desktop")); // entries left unchanged
+        Fixture::writeFile(layoutPath(), layout);
+
+        const QByteArray text = Fixture::readFile(favoritesFilePath());
+        QVERIFY(!text.startsWith("<?xml"));
+        QDomDocument document;
+        QVERIFY(document.setContent(text));
+        QCOMPARE(document.doctype().name(), QStringLiteral("VelkFavorites"));
+        QCOMPARE(document.documentElement().tagName(), QStringLiteral("favorites"));
+        const QDomNodeList parcels = document.elementsByTagName("parcel");
+        QCOMPARE(parcels.count(), 3);
+        const QDomElement first = parcels.item(0).toElement();
+        QCOMPARE(first.attributes().count(), 1);
+        QCOMPARE(first.attribute("shortcut"), QStringLiteral("browser.desktop"));
+        const QDomElement second = parcels.item(1).toElement();
+        QCOMPARE(second.attributes().count(), 1);
+        QCOMPARE(second.attribute("extraargs"), QStringLiteral("sudo /usr/sbin/tool"));
+        QCOMPARE(parcels.item(2).toElement().attribute("shortcut"), odd->shortcut);
+        QCOMPARE(parcels.item(2).toElement().attribute("extraargs"), odd->extraArgs);
+        QVERIFY(text.contains("\n  <parcel")); // indented by two blanks
+
+        // Read back: layout entries of the tab first, then the favourites in file order, as copies.
+        SimpleSettings settings;
+        StderrCapture err;
+        QVERIFY(loadSettings(&settings));
+        QCOMPARE(err.text(), QByteArray());
+        QList<bool> flags;
+        QCOMPARE(favoriteNames(settings, &flags), (QStringList { "Pinned", "Browser", "Tool" }));
+        QCOMPARE(flags, (QList<bool> { false, true, true }));
+        const auto& favorites = settings.categories[1]->contents->items;
+        QVERIFY(favorites[1].get() != settings.categories[0]->contents->items[0].get());
+        QCOMPARE(settings.categories[0]->contents->items[0]->isFavorite, false);
+    }
+
+    void reading_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("favorites");
+        QTest::newRow("other root, no doctype") << QByteArray("<x><parcel shortcut='browser.desktop'/></x>")
+                                                << QStringList { "Pinned", "Browser" };
+        QTest::newRow("parcels anywhere")
+            << QByteArray("<x><y><parcel extraargs='sudo /usr/sbin/tool'/></y></x>")
+            << QStringList { "Pinned", "Tool" };
+        QTest::newRow("twice shows twice") << QByteArray(
+            "<favorites><parcel shortcut='browser.desktop'/><parcel shortcut='browser.desktop'/>"
+            "</favorites>") << QStringList { "Pinned", "Browser", "Browser" };
+        QTest::newRow("unmatched, filtered and skipped ignored") << QByteArray(
+            "<favorites><parcel shortcut='gone.desktop'/><parcel shortcut='chat.desktop'/>"
+            "<parcel shortcut='old.desktop'/><parcel shortcut='browser.desktop' extraargs='-x'/>"
+            "</favorites>") << QStringList { "Pinned" };
+        QTest::newRow("no attributes match the bare entry")
+            << QByteArray("<favorites><parcel/></favorites>") << QStringList { "Pinned", "Bare" };
+        QTest::newRow("a layout entry of the tab may be a favourite too")
+            << QByteArray("<favorites><parcel shortcut='pinned.desktop'/></favorites>")
+            << QStringList { "Pinned", "Pinned" };
+    }
+    void reading()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, favorites);
+        Fixture::writeFile(favoritesFilePath(), file);
+        Fixture::EnvGuard lang("LC_ALL", "de_DE.UTF-8");
+        SimpleSettings settings;
+        QVERIFY(loadSettings(&settings));
+        QCOMPARE(favoriteNames(settings), favorites);
+    }
+
+    void noFavoritesTabNoRead()
+    {
+        QByteArray withoutTab = layout;
+        withoutTab.replace("id=\"Favorites\"", "id=\"Other\"");
+        Fixture::writeFile(layoutPath(), withoutTab);
+        Fixture::writeFile(favoritesFilePath(), "<broken");
+        SimpleSettings settings;
+        StderrCapture err;
+        QVERIFY(loadSettings(&settings));
+        QCOMPARE(err.text(), QByteArray());
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QByteArray>("file"); // "<dir>": a folder of that name
+        QTest::addColumn<QByteArray>("message");
+        QByteArray deep;
+        for (int i = 0; i < 100000; ++i)
+            deep += "<parcel shortcut='browser.desktop'>";
+        QTest::newRow("absent") << QByteArray("<none>") << QByteArray();
+        QTest::newRow("unreadable") << QByteArray("<dir>")
+                                    << QByteArray("Failed to read favorite settings.\n");
+        QTest::newRow("empty") << QByteArray() << corrupted;
+        QTest::newRow("truncated") << QByteArray("<!DOCTYPE VelkFavorites>\n<favorites>\n  <parcel shortc")
+                                   << corrupted;
+        QTest::newRow("not XML") << QByteArray("browser.desktop\n") << corrupted;
+        QTest::newRow("not UTF-8") << QByteArray(
+            "<favorites><parcel shortcut='\xe9t\xe9.desktop'/></favorites>")
+                                   << corrupted;
+        QTest::newRow("deeply nested") << deep << corrupted;
+        QTest::newRow("larger than any favourites file")
+            << "<favorites>" + QByteArray(9 * 1024 * 1024, ' ') + "</favorites>" << corrupted;
+    }
+    void failures()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, message);
+        if (file == "<dir>")
+            QVERIFY(QDir().mkpath(favoritesFilePath()));
+        else if (file != "<none>")
+            Fixture::writeFile(favoritesFilePath(), file);
+        SimpleSettings settings;
+        StderrCapture err;
+        QVERIFY(loadSettings(&settings)); // never fails the load
+        QCOMPARE(err.text(), message);
+        QCOMPARE(favoriteNames(settings), QStringList { "Pinned" });
+    }
+
+    // A failed write reports false and leaves the previous file as it was.
+    void failedWriteKeepsOldFile_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("read-only folder") << "readonly";
+        QTest::newRow("disk full") << "full";
+    }
+    void failedWriteKeepsOldFile()
+    {
+        QFETCH(QString, how);
+        const QString dir = favoritesDirPath();
+        const QByteArray old
+            = "<!DOCTYPE VelkFavorites>\n<favorites>\n  <parcel shortcut=\"browser.desktop\"/>\n"
+              "</favorites>\n";
+        const QString backing = QDir::homePath() + "/backing";
+        QDir().mkpath(dir);
+        if (how == "readonly") {
+            Fixture::writeFile(backing + "/favorites.rc", old);
+            QVERIFY(Fixture::bindMount(backing, dir, true));
+        } else {
+            QVERIFY(
+                ::mount("full", QFile::encodeName(dir).constData(), "tmpfs", 0, "size=64k,mode=755") == 0);
+            Fixture::writeFile(favoritesFilePath(), old);
+            QFile filler(dir + "/filler");
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            const QByteArray block(4096, 'x');
+            while (filler.write(block) == block.size() && filler.flush()) { }
+            filler.close();
+        }
+
+        std::vector<std::unique_ptr<CategoryItem>> many;
+        QList<CategoryItem*> list;
+        for (int i = 0; i < 2000; ++i) {
+            many.push_back(entry(QStringLiteral("entry-%1.desktop").arg(i), {}));
+            list << many.back().get();
+        }
+        QVERIFY(!SimpleSettings::writeFavorites(list));
+        QCOMPARE(Fixture::readFile(favoritesFilePath()), old);
+        const QStringList left = QDir(dir).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(left,
+            how == "readonly" ? QStringList { "favorites.rc" } : (QStringList { "favorites.rc", "filler" }));
+        QVERIFY(::umount(QFile::encodeName(dir).constData()) == 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFavorites)
+#include "tst_favorites.moc"

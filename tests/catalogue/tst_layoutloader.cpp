@@ -1,0 +1,556 @@
+#include "catalogueops.h"
+#include "categoryitem.h"
+#include "fixture.h"
+#include "layoutloader.h"
+#include "paths.h"
+#include "simplecategory.h"
+#include "simplesettings.h"
+#include "stderrcapture.h"
+
+#include <QDir>
+#include <QTest>
+
+namespace {
+
+const QByteArray workedExampleLayout = R"(<simpleui>
+  <backgroundimage barBackground="barbg.png" selTabLeft="selleftbarbg.png" selTabBackground="seltabrbg.png" selTabRight="selrightbarbg.png" tabDivider="tabdividerbg.png" iconBackground="icon_background.png" folderBarBackground="folderbarbg.png" upFolderHigh="go_up_button_hi.png" upFolderNorm="go_up_button_norm.png"/>
+  <simplecat id="Internet" icon="internet.png"><name lang="en">Internet</name><name lang="de_DE">Netz</name></simplecat>
+  <simplecat id="Play" icon="play.png" background="play_bg.png"><name lang="en">Play</name></simplecat>
+  <simplecat id="Favorites" icon="fav.png"><name lang="en">Favourites</name></simplecat>
+  <folder simplecat="Play" id="games"><name lang="en">Games</name></folder>
+  <folder simplecat="Play" id="/games/cards/"><name lang="en">Cards</name></folder>
+  <parcel simplecat="Internet" shortcut="browser.desktop" icon="web.png"><name lang="en">Web</name><desc lang="en">Browse the web</desc></parcel>
+  <parcel simplecat="Play/games/cards" shortcut="solitaire.desktop"><name lang="en">Solitaire</name></parcel>
+  <parcel simplecat="Internet" shortcut="chat.desktop"><name lang="en">Chat</name><include>zh_TW zh_CN</include></parcel>
+  <parcel simplecat="Internet" shortcut="update.desktop" updatepack="1"><name lang="en">Update</name></parcel>
+  <parcel simplecat="Play/toys" shortcut="toy.desktop"><name lang="en">Toy</name></parcel>
+</simpleui>
+)";
+
+const QByteArray corrupted = "Failed to load settings: simpleui.rc is corrupted.\n";
+const QByteArray unreadable = "Failed to load settings: simpleui.rc does not exist or is not readable.\n";
+
+QString dataFile(const QString& name)
+{
+    return QLatin1String(Paths::dataDir) + QLatin1Char('/') + name;
+}
+
+QString privateLayout()
+{
+    return QDir::homePath() + QStringLiteral("/.VelkLauncher/simpleui.rc");
+}
+
+QString systemLayout()
+{
+    return dataFile(QStringLiteral("simpleui.rc"));
+}
+
+void setModeTool(const QByteArray& output)
+{
+    const QString tool = QLatin1String(Paths::modeTool);
+    QFile::remove(tool);
+    if (!output.isEmpty())
+        Fixture::writeScript(tool, "printf '" + output + "\\n'\n");
+}
+
+QStringList names(const std::vector<std::unique_ptr<CategoryItem>>& list)
+{
+    QStringList result;
+    for (const auto& item : list)
+        result << item->name;
+    return result;
+}
+
+QStringList tabLabels(const SimpleSettings& settings)
+{
+    QStringList result;
+    for (const auto& tab : settings.categories)
+        result << tab->name;
+    return result;
+}
+
+struct Report {
+    int line;
+    QString message;
+};
+
+class Recorder : public LoadDiagnostics {
+public:
+    void report(const QString&, int line, const QString& message) override
+    {
+        reports.push_back({ line, message });
+    }
+    std::vector<Report> reports;
+};
+
+// A layout with one parcel whose children are given, loaded for LC_ALL `lang`.
+std::unique_ptr<SimpleSettings> loadParcel(const QByteArray& children, const QByteArray& lang)
+{
+    Fixture::EnvGuard lcAll("LC_ALL", lang);
+    Fixture::writeFile(privateLayout(),
+        "<r><simplecat id=\"T\"/><parcel simplecat=\"T\" shortcut=\"a.desktop\">" + children
+            + "</parcel></r>");
+    auto settings = std::make_unique<SimpleSettings>();
+    if (!loadSettings(settings.get()))
+        return nullptr;
+    return settings;
+}
+
+} // namespace
+
+class TestLayoutLoader : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QFile::remove(privateLayout());
+        QFile::remove(systemLayout());
+        setModeTool({});
+    }
+
+    void workedExample_data()
+    {
+        QTest::addColumn<QByteArray>("lcAll");
+        QTest::addColumn<QByteArray>("toolOutput");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QStringList>("labels");
+        QTest::addColumn<QStringList>("internet");
+        QTest::addColumn<QColor>("selTabText");
+        QTest::newRow("de_DE, no tool")
+            << QByteArray("de_DE.UTF-8") << QByteArray() << "home"
+            << QStringList { "Netz", "Play", "Favourites" } << QStringList { "Web" } << QColor(122, 41, 6);
+        QTest::newRow("zh_TW, student") << QByteArray("zh_TW") << QByteArray("Student") << "student"
+                                        << QStringList { "Internet", "Play", "Favourites" }
+                                        << QStringList { "Web", "Chat" } << QColor(116, 110, 11);
+        QTest::newRow("C, business") << QByteArray("C") << QByteArray("business") << "business"
+                                     << QStringList { "Internet", "Play", "Favourites" }
+                                     << QStringList { "Web" } << QColor(50, 50, 56);
+    }
+    void workedExample()
+    {
+        QFETCH(QByteArray, lcAll);
+        QFETCH(QByteArray, toolOutput);
+        QFETCH(QString, mode);
+        QFETCH(QStringList, labels);
+        QFETCH(QStringList, internet);
+        QFETCH(QColor, selTabText);
+        Fixture::EnvGuard lang("LC_ALL", lcAll);
+        setModeTool(toolOutput);
+        Fixture::writeFile(systemLayout(), workedExampleLayout);
+
+        SimpleSettings settings;
+        StderrCapture err;
+        QVERIFY(loadSettings(&settings));
+        QCOMPARE(err.text(), QByteArray());
+        QCOMPARE(settings.mode, mode);
+        QCOMPARE(settings.barBackground, dataFile(mode + "_barbg.png"));
+        QCOMPARE(settings.upFolderNorm, dataFile(mode + "_go_up_button_norm.png"));
+        QCOMPARE(settings.selTabTextColor, selTabText);
+        QCOMPARE(settings.selItemTextColor, selTabText);
+        QCOMPARE(tabLabels(settings), labels);
+
+        const SimpleCategory& net = *settings.categories[0];
+        const SimpleCategory& play = *settings.categories[1];
+        QCOMPARE(net.id, QStringLiteral("Internet"));
+        QCOMPARE(net.icon, QStringLiteral("internet.png"));
+        QCOMPARE(net.background, dataFile("main_background.png"));
+        QCOMPARE(play.background, dataFile(mode + "_play_bg.png"));
+        QCOMPARE(settings.categories[2]->id, QStringLiteral("Favorites"));
+        QVERIFY(settings.categories[2]->contents->items.empty());
+
+        QCOMPARE(names(net.contents->items), internet);
+        QVERIFY(net.contents->folders.empty());
+        const CategoryItem& web = *net.contents->items[0];
+        QCOMPARE(web.icon, dataFile("web.png"));
+        QCOMPARE(web.desc, QStringLiteral("Browse the web"));
+        QCOMPARE(web.shortcut, QStringLiteral("browser.desktop"));
+        QVERIFY(web.selectedIcon.isEmpty() && web.extraArgs.isEmpty() && !web.isFolder && !web.isFavorite);
+
+        // Toy is dropped: Play has no folder toys.
+        QVERIFY(play.contents->items.empty());
+        QCOMPARE(names(play.contents->folders), QStringList { "Games" });
+        const CategoryItem& games = *play.contents->folders[0];
+        QVERIFY(games.isFolder);
+        QCOMPARE(games.folderId, QStringLiteral("games"));
+        QCOMPARE(names(games.contents->folders), QStringList { "Cards" });
+        const CategoryItem& cards = *games.contents->folders[0];
+        QCOMPARE(cards.folderId, QStringLiteral("cards"));
+        QCOMPARE(names(cards.contents->items), QStringList { "Solitaire" });
+        QCOMPARE(findItem(settings.categories, "update.desktop", ""), nullptr);
+        QCOMPARE(findItem(settings.categories, "toy.desktop", ""), nullptr);
+    }
+
+    void colours_data()
+    {
+        QTest::addColumn<QByteArray>("mode");
+        QTest::addColumn<QColor>("selected");
+        QTest::addColumn<QColor>("item");
+        QTest::newRow("home") << QByteArray("home") << QColor(122, 41, 6) << QColor(77, 77, 77);
+        QTest::newRow("business") << QByteArray("business") << QColor(50, 50, 56) << QColor(77, 77, 77);
+        QTest::newRow("student") << QByteArray("student") << QColor(116, 110, 11) << QColor(77, 77, 77);
+        QTest::newRow("accessibility")
+            << QByteArray("accessibility") << QColor(10, 50, 113) << QColor(23, 77, 140);
+        QTest::newRow("unknown gets home") << QByteArray("kiosk") << QColor(122, 41, 6) << QColor(77, 77, 77);
+    }
+    void colours()
+    {
+        QFETCH(QByteArray, mode);
+        QFETCH(QColor, selected);
+        QFETCH(QColor, item);
+        setModeTool(mode);
+        // Without "backgroundimage" the defaults hold whatever the mode.
+        Fixture::writeFile(systemLayout(), "<r/>");
+        SimpleSettings settings;
+        QVERIFY(loadSettings(&settings));
+        QCOMPARE(settings.tabTextColor, QColor(255, 255, 255));
+        QCOMPARE(settings.selTabTextColor, selected);
+        QCOMPARE(settings.selItemTextColor, selected);
+        QCOMPARE(settings.itemTextColor, item);
+        QCOMPARE(settings.barBackground, dataFile("home_barbg.png"));
+        QCOMPARE(settings.iconBackground, dataFile("home_icon_background.png"));
+        QCOMPARE(settings.folderBarBackground, dataFile("home_folderbarbg.png"));
+    }
+
+    void localizedText_data()
+    {
+        QTest::addColumn<QByteArray>("names");
+        QTest::addColumn<QByteArray>("lcAll");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("localized wins") << QByteArray("<name lang='en'>A</name><name lang='de_DE'>B</name>")
+                                        << QByteArray("de_DE.UTF-8") << "B";
+        QTest::newRow("English fallback")
+            << QByteArray("<name lang='en'>A</name>") << QByteArray("de_DE") << "A";
+        QTest::newRow("last English met wins")
+            << QByteArray("<name lang='en'>A</name><name lang='en'>B</name>") << QByteArray("de_DE") << "B";
+        QTest::newRow("scan stops at localized text")
+            << QByteArray("<name lang='en'>A</name><name lang='de_DE'>X</name><name lang='en'>B</name>"
+                          "<name lang='de_DE'>Y</name>")
+            << QByteArray("de_DE") << "X";
+        QTest::newRow("empty localized skipped")
+            << QByteArray("<name lang='de_DE'></name><name lang='de_DE'>X</name>") << QByteArray("de_DE")
+            << "X";
+        QTest::newRow("empty localized falls back")
+            << QByteArray("<name lang='en'>A</name><name lang='de_DE'/>") << QByteArray("de_DE") << "A";
+        QTest::newRow("English locale: first English with text")
+            << QByteArray("<name lang='en'></name><name lang='en'>A</name><name lang='en'>B</name>")
+            << QByteArray("en_US.UTF-8") << "A";
+        QTest::newRow("without lang never used") << QByteArray("<name>A</name>") << QByteArray("de_DE") << "";
+        QTest::newRow("lang compared exactly")
+            << QByteArray("<name lang='de_de'>X</name><name lang='en'>A</name>") << QByteArray("de_DE")
+            << "A";
+        QTest::newRow("found anywhere inside")
+            << QByteArray("<x><name lang='en'>Deep</name></x>") << QByteArray("C") << "Deep";
+    }
+    void localizedText()
+    {
+        QFETCH(QByteArray, names);
+        QFETCH(QByteArray, lcAll);
+        QFETCH(QString, expected);
+        QByteArray descs = names;
+        descs.replace("name", "desc");
+        auto settings = loadParcel(names + descs, lcAll);
+        QVERIFY(settings);
+        const CategoryItem& item = *settings->categories[0]->contents->items.at(0);
+        QCOMPARE(item.name, expected);
+        QCOMPARE(item.desc, expected);
+    }
+
+    void languageFilter_data()
+    {
+        QTest::addColumn<QByteArray>("lists");
+        QTest::addColumn<QByteArray>("lcAll");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("no lists") << QByteArray() << QByteArray("de_DE") << true;
+        QTest::newRow("include names it")
+            << QByteArray("<include>fr de_DE</include>") << QByteArray("de_DE") << true;
+        QTest::newRow("include lacks it")
+            << QByteArray("<include>zh_TW zh_CN</include>") << QByteArray("de_DE") << false;
+        QTest::newRow("exclude names it")
+            << QByteArray("<exclude>de_DE</exclude>") << QByteArray("de_DE.UTF-8") << false;
+        QTest::newRow("exclude lacks it")
+            << QByteArray("<exclude>zh_TW</exclude>") << QByteArray("de_DE") << true;
+        QTest::newRow("both lists: never")
+            << QByteArray("<include>de_DE</include><exclude>fr</exclude>") << QByteArray("de_DE") << false;
+        QTest::newRow("include elements joined")
+            << QByteArray("<include>zh_TW</include><include>de_DE</include>") << QByteArray("de_DE") << true;
+        QTest::newRow("line break does not split")
+            << QByteArray("<include>zh_TW\nde_DE</include>") << QByteArray("de_DE") << false;
+        QTest::newRow("tab does not split")
+            << QByteArray("<include>zh_TW\tde_DE</include>") << QByteArray("de_DE") << false;
+        QTest::newRow("repeated blanks")
+            << QByteArray("<include>  zh_TW   de_DE  </include>") << QByteArray("de_DE") << true;
+        QTest::newRow("empty include is no list")
+            << QByteArray("<include> </include>") << QByteArray("de_DE") << true;
+        QTest::newRow("en with LC_ALL C") << QByteArray("<include>en</include>") << QByteArray("C") << true;
+        QTest::newRow("en with en_GB")
+            << QByteArray("<include>en</include>") << QByteArray("en_GB.UTF-8") << true;
+        QTest::newRow("en with EN_GB") << QByteArray("<include>en</include>") << QByteArray("EN_GB") << false;
+        QTest::newRow("codes compared exactly")
+            << QByteArray("<include>de</include>") << QByteArray("de_DE") << false;
+    }
+    void languageFilter()
+    {
+        QFETCH(QByteArray, lists);
+        QFETCH(QByteArray, lcAll);
+        QFETCH(bool, shown);
+        auto settings = loadParcel("<name lang='en'>A</name>" + lists, lcAll);
+        QVERIFY(settings);
+        QCOMPARE(settings->categories[0]->contents->items.size(), size_t(shown ? 1 : 0));
+    }
+
+    void fileChoice_data()
+    {
+        QTest::addColumn<QByteArray>("personal"); // "<none>", "<dir>" or content
+        QTest::addColumn<QByteArray>("system");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QByteArray>("message");
+        QTest::addColumn<QString>("tab");
+        const QByteArray none = "<none>";
+        QTest::newRow("personal copy wins")
+            << QByteArray("<r><simplecat id='Mine'/></r>") << QByteArray("<r><simplecat id='System'/></r>")
+            << true << QByteArray() << "Mine";
+        QTest::newRow("system copy without personal")
+            << none << QByteArray("<r><simplecat id='System'/></r>") << true << QByteArray() << "System";
+        QTest::newRow("broken personal, no fallback")
+            << QByteArray("<r>") << QByteArray("<r><simplecat id='System'/></r>") << false << corrupted << "";
+        QTest::newRow("empty personal, no fallback")
+            << QByteArray("") << QByteArray("<r><simplecat id='System'/></r>") << false << corrupted << "";
+        QTest::newRow("unreadable personal, no fallback")
+            << QByteArray("<dir>") << QByteArray("<r><simplecat id='System'/></r>") << false << unreadable
+            << "";
+        QTest::newRow("neither") << none << none << false << unreadable << "";
+    }
+    void fileChoice()
+    {
+        QFETCH(QByteArray, personal);
+        QFETCH(QByteArray, system);
+        QFETCH(bool, ok);
+        QFETCH(QByteArray, message);
+        QFETCH(QString, tab);
+        QDir(privateLayout()).removeRecursively();
+        if (personal == "<dir>")
+            QVERIFY(QDir().mkpath(privateLayout()));
+        else if (personal != "<none>")
+            Fixture::writeFile(privateLayout(), personal);
+        if (system != "<none>")
+            Fixture::writeFile(systemLayout(), system);
+        QCOMPARE(layoutFilePath(), personal == "<none>" ? systemLayout() : privateLayout());
+
+        Fixture::EnvGuard lang("LC_ALL", "sv_SE.UTF-8");
+        SimpleSettings settings;
+        StderrCapture err;
+        QCOMPARE(loadSettings(&settings), ok);
+        QCOMPARE(err.text(), message);
+        QCOMPARE(settings.lang, QStringLiteral("sv_SE")); // session facts are set either way
+        if (ok) {
+            QCOMPARE(settings.categories.size(), size_t(1));
+            QCOMPARE(settings.categories[0]->id, tab);
+        } else {
+            QVERIFY(settings.categories.empty());
+            QVERIFY(settings.barBackground.isEmpty());
+            QVERIFY(!settings.tabTextColor.isValid());
+        }
+        QDir(privateLayout()).removeRecursively();
+    }
+
+    void badInput_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("ok");
+        QByteArray deep;
+        for (int i = 0; i < 200000; ++i)
+            deep += "<a>";
+        QByteArray deepClosed = deep;
+        for (int i = 0; i < 200000; ++i)
+            deepClosed += "</a>";
+        QByteArray nested;
+        for (int i = 0; i < 100; ++i)
+            nested += "<g>";
+        nested += "<simplecat id='Deep'/>";
+        for (int i = 0; i < 100; ++i)
+            nested += "</g>";
+        QByteArray large = "<r><simplecat id='T'/>";
+        for (int i = 0; i < 5000; ++i)
+            large += "<parcel simplecat='T' shortcut='" + QByteArray::number(i)
+                + "'><name lang='en'>N</name></parcel>";
+        large += "</r>";
+        QByteArray huge = "<r><!--" + QByteArray(9 * 1024 * 1024, 'x') + "--><simplecat id='T'/></r>";
+
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("only blanks") << QByteArray(" \n\t\n") << false;
+        QTest::newRow("truncated") << workedExampleLayout.left(workedExampleLayout.size() / 2) << false;
+        QTest::newRow("not XML") << QByteArray("[Desktop Entry]\nName=x\n") << false;
+        QTest::newRow("binary") << QByteArray("\x7f"
+                                              "ELF\x02\x01\x01\0\0\0",
+            10) << false;
+        QTest::newRow("not UTF-8") << QByteArray(
+            "<r><simplecat id='T'><name lang='en'>Gr\xfc\xdf</name></simplecat></r>")
+                                   << false;
+        QTest::newRow("deeply nested, unclosed") << deep << false;
+        QTest::newRow("deeply nested, closed") << deepClosed << false;
+        QTest::newRow("entity expansion bomb")
+            << QByteArray("<!DOCTYPE r [<!ENTITY a \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\">"
+                          "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+                          "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
+                          "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>"
+                          "<r>&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;</r>")
+            << false;
+        QTest::newRow("larger than any layout") << huge << false;
+        QTest::newRow("Latin-1 declared") << QByteArray(
+            "<?xml version='1.0' encoding='ISO-8859-1'?>"
+            "<r><simplecat id='T'><name lang='en'>Gr\xfc\xdf</name>"
+            "</simplecat></r>") << true;
+        QTest::newRow("nested a hundred levels") << nested << true;
+        QTest::newRow("thousands of entries") << large << true;
+    }
+    void badInput()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, ok);
+        Fixture::writeFile(privateLayout(), content);
+        SimpleSettings settings;
+        StderrCapture err;
+        QCOMPARE(loadSettings(&settings), ok);
+        QCOMPARE(err.text(), ok ? QByteArray() : corrupted);
+        if (ok) {
+            QCOMPARE(settings.categories.size(), size_t(1));
+            if (settings.categories[0]->id == QLatin1String("T") && !settings.categories[0]->name.isEmpty())
+                QCOMPARE(settings.categories[0]->name, QString::fromUtf8("Grüß"));
+        } else {
+            QVERIFY(settings.categories.empty());
+        }
+    }
+
+    void edgeCases()
+    {
+        Fixture::writeFile(privateLayout(), R"(<r>
+  <backgroundimage barBackground="/abs/bar.png" selTabLeft="left.png"/>
+  <backgroundimage barBackground="second.png"/>
+  <simplecat id="Dup"><name lang="en">First</name></simplecat>
+  <simplecat id="Dup"><name lang="en">Second</name></simplecat>
+  <simplecat id="Abs" background="/abs/bg.png"><name>No lang</name></simplecat>
+  <folder simplecat="Dup" id="child/leaf"/>
+  <folder simplecat="Dup" id="child" selected_icon="sel.png"/>
+  <folder simplecat="Dup" id="child/leaf" icon="/abs/folder.png"/>
+  <folder id="nocat"/>
+  <folder simplecat="Nope" id="x"/>
+  <folder simplecat="Dup/child" id="x"/>
+  <parcel simplecat="Dup/child/leaf/" shortcut="deep.desktop"/>
+  <parcel simplecat="Dup/" extraargs="sudo /x" icon="/abs/icon.png" selected_icon="/abs/sel.png"/>
+  <parcel shortcut="nocat.desktop"/>
+  <parcel simplecat="Nope" shortcut="nope.desktop"/>
+  <parcel simplecat="Dup" shortcut="u.desktop" updatepack="0"/>
+</r>)");
+        SimpleSettings settings;
+        QVERIFY(loadSettings(&settings));
+        // Only the first backgroundimage counts; a missing attribute names no picture.
+        QCOMPARE(settings.barBackground, QStringLiteral("/abs/bar.png"));
+        QCOMPARE(settings.selTabLeft, dataFile("home_left.png"));
+        QCOMPARE(settings.tabDivider, dataFile("home_"));
+        // Repeated ids give two tabs; everything naming the id goes to the first.
+        QCOMPARE(tabLabels(settings), (QStringList { "First", "Second", "" }));
+        QVERIFY(settings.categories[1]->contents->folders.empty()
+            && settings.categories[1]->contents->items.empty());
+        QCOMPARE(settings.categories[2]->background, QStringLiteral("/abs/bg.png"));
+
+        const CategoryContents& first = *settings.categories[0]->contents;
+        // The folder listed before its parent is dropped; listed after, it is placed.
+        QCOMPARE(first.folders.size(), size_t(1));
+        const CategoryItem& child = *first.folders[0];
+        QCOMPARE(child.selectedIcon, dataFile("home_sel.png"));
+        QVERIFY(child.icon.isEmpty());
+        QCOMPARE(child.contents->folders.size(), size_t(1));
+        const CategoryItem& leaf = *child.contents->folders[0];
+        QCOMPARE(leaf.folderId, QStringLiteral("leaf"));
+        QCOMPARE(leaf.icon, dataFile("/abs/folder.png")); // a double slash below the data folder
+        QVERIFY(leaf.icon.contains(QLatin1String("VelkLauncher//abs")));
+        QCOMPARE(leaf.contents->items.size(), size_t(1));
+        QCOMPARE(leaf.contents->items[0]->shortcut, QStringLiteral("deep.desktop"));
+
+        QCOMPARE(first.items.size(), size_t(2));
+        const CategoryItem& command = *first.items[0];
+        QCOMPARE(command.extraArgs, QStringLiteral("sudo /x"));
+        QVERIFY(command.shortcut.isEmpty());
+        QCOMPARE(command.icon, dataFile("/abs/icon.png"));
+        QCOMPARE(command.selectedIcon, QStringLiteral("/abs/sel.png"));
+        QCOMPARE(first.items[1]->shortcut, QStringLiteral("u.desktop")); // only "1" excludes
+    }
+
+    // The reasons velk-layout prints: one per skipped or dropped element, at its line.
+    void diagnosticsPointAtElements()
+    {
+        const QString file = QDir::homePath() + "/layout.rc";
+        Fixture::writeFile(file, R"(<r>
+  <simplecat id="T"><name lang="en">T</name></simplecat>
+  <folder simplecat="T" id="a/b"/>
+  <folder simplecat="T" id="a"/>
+  <folder id="x"/>
+  <folder simplecat="U" id="x"/>
+  <folder simplecat="T" id="zz/y"/>
+  <parcel simplecat="T" shortcut="one.desktop" updatepack="1"/>
+  <parcel simplecat="T" shortcut="two.desktop"><include>zh_TW</include></parcel>
+  <parcel simplecat="T" shortcut="three.desktop"><include>de_DE</include><exclude>fr</exclude></parcel>
+  <parcel simplecat="T/a/b" shortcut="four.desktop"/>
+  <parcel shortcut="five.desktop"/>
+  <parcel simplecat="U" shortcut="six.desktop"/>
+  <parcel simplecat="T" shortcut="seven.desktop"><exclude>de_DE</exclude><name>x</name></parcel>
+  <backgroundimage/>
+  <backgroundimage/>
+</r>)");
+        Fixture::EnvGuard lang("LC_ALL", "de_DE.UTF-8");
+        SimpleSettings settings;
+        Recorder recorder;
+        StderrCapture err;
+        QVERIFY(loadSettingsFrom(&settings, file, &recorder));
+        QCOMPARE(err.text(), QByteArray()); // the loader itself stays silent
+        const std::vector<std::pair<int, QString>> expected = {
+            { 16, "second \"backgroundimage\"" },
+            { 3, "parent folder \"a\" is defined later (line 4)" },
+            { 5, "no \"simplecat\"" },
+            { 6, "no tab with id \"U\"" },
+            { 7, "parent folder \"zz\" not found in tab \"T\"" },
+            { 8, "\"updatepack\" 1" },
+            { 9, "not shown for language \"de_DE\" (include: zh_TW)" },
+            { 10, "both \"include\" and \"exclude\"" },
+            { 11, "folder \"a/b\" not found in tab \"T\"" },
+            { 12, "\"five.desktop\" has no \"simplecat\"" },
+            { 13, "no tab with id \"U\"" },
+            { 14, "not shown for language \"de_DE\" (excluded)" },
+            { 14, "\"name\" element without \"lang\"" },
+        };
+        QCOMPARE(recorder.reports.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            QCOMPARE(recorder.reports[i].line, expected[i].first);
+            QVERIFY2(recorder.reports[i].message.contains(expected[i].second),
+                qPrintable(recorder.reports[i].message));
+        }
+    }
+
+    void diagnosticsOnUnreadableFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("line");
+        QTest::newRow("parse error at its line") << QByteArray("<r>\n<a>\n</b>\n</r>") << 3;
+        QTest::newRow("missing file") << QByteArray("<none>") << 0;
+    }
+    void diagnosticsOnUnreadableFile()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, line);
+        const QString file = QDir::homePath() + "/broken.rc";
+        QFile::remove(file);
+        if (content != "<none>")
+            Fixture::writeFile(file, content);
+        SimpleSettings settings;
+        Recorder recorder;
+        StderrCapture err;
+        QVERIFY(!loadSettingsFrom(&settings, file, &recorder));
+        QCOMPARE(err.text(), content == "<none>" ? unreadable : corrupted);
+        QCOMPARE(recorder.reports.size(), size_t(1));
+        QCOMPARE(recorder.reports[0].line, line);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLayoutLoader)
+#include "tst_layoutloader.moc"

@@ -1,0 +1,335 @@
+#include "fixture.h"
+#include "paths.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+const QByteArray workedExample = R"(<simpleui>
+  <backgroundimage barBackground="barbg.png" selTabLeft="selleftbarbg.png" selTabBackground="seltabrbg.png" selTabRight="selrightbarbg.png" tabDivider="tabdividerbg.png" iconBackground="icon_background.png" folderBarBackground="folderbarbg.png" upFolderHigh="go_up_button_hi.png" upFolderNorm="go_up_button_norm.png"/>
+  <simplecat id="Internet" icon="internet.png"><name lang="en">Internet</name><name lang="de_DE">Netz</name></simplecat>
+  <simplecat id="Play" icon="play.png" background="play_bg.png"><name lang="en">Play</name></simplecat>
+  <simplecat id="Favorites" icon="fav.png"><name lang="en">Favourites</name></simplecat>
+  <folder simplecat="Play" id="games"><name lang="en">Games</name></folder>
+  <folder simplecat="Play" id="/games/cards/"><name lang="en">Cards</name></folder>
+  <parcel simplecat="Internet" shortcut="browser.desktop" icon="web.png"><name lang="en">Web</name><desc lang="en">Browse the web</desc></parcel>
+  <parcel simplecat="Play/games/cards" shortcut="solitaire.desktop"><name lang="en">Solitaire</name></parcel>
+  <parcel simplecat="Internet" shortcut="chat.desktop"><name lang="en">Chat</name><include>zh_TW zh_CN</include></parcel>
+  <parcel simplecat="Internet" shortcut="update.desktop" updatepack="1"><name lang="en">Update</name></parcel>
+  <parcel simplecat="Play/toys" shortcut="toy.desktop"><name lang="en">Toy</name></parcel>
+</simpleui>
+)";
+
+struct Run {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run velkLayout(const QStringList& args, const QByteArray& lcAll = "C.UTF-8")
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", QString::fromLatin1(lcAll));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(VELK_LAYOUT_BIN), args);
+    Run run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.status = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+QString dataFile(const QString& name)
+{
+    return QLatin1String(Paths::dataDir) + QLatin1Char('/') + name;
+}
+
+QStringList keys(const QJsonObject& object)
+{
+    QStringList list = object.keys();
+    list.sort();
+    return list;
+}
+
+QStringList sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
+} // namespace
+
+class TestVelkLayout : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(Fixture::mountTmpfs(QLatin1String(Paths::dataDir)));
+        QVERIFY(Fixture::overlayWritable(QStringLiteral("/usr/share/applications")));
+    }
+
+    // Every picture and desktop entry present: only what the loader drops is left.
+    void checkWorkedExample()
+    {
+        for (const char* name :
+            { "home_barbg.png", "home_selleftbarbg.png", "home_seltabrbg.png", "home_selrightbarbg.png",
+                "home_tabdividerbg.png", "home_icon_background.png", "home_folderbarbg.png",
+                "home_go_up_button_hi.png", "home_go_up_button_norm.png", "internet.png", "play.png",
+                "fav.png", "main_background.png", "home_play_bg.png", "web.png" })
+            Fixture::writeFile(dataFile(QLatin1String(name)), "png");
+        for (const char* name : { "browser.desktop", "solitaire.desktop" })
+            Fixture::writeFile(
+                QStringLiteral("/usr/share/applications/") + QLatin1String(name), "[Desktop Entry]\n");
+        const QString file = QDir::homePath() + "/worked.rc";
+        Fixture::writeFile(file, workedExample);
+
+        const Run run = velkLayout({ "check", file }, "de_DE.UTF-8");
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.err, QByteArray());
+        const QString f = file;
+        QCOMPARE(QString::fromUtf8(run.out),
+            f + ":10: entry \"chat.desktop\" is not shown for language \"de_DE\" (include: zh_TW zh_CN)\n" + f
+                + ":11: entry \"update.desktop\" has \"updatepack\" 1: skipped\n" + f
+                + ":12: entry \"toy.desktop\": folder \"toys\" not found in tab \"Play\": dropped\n");
+
+        // For zh_TW the chat entry is kept, and reported as not available.
+        const Run zh = velkLayout({ "check", file }, "zh_TW");
+        QCOMPARE(zh.status, 1);
+        QVERIFY(zh.out.contains(":10: entry \"chat.desktop\" is not available: desktop entry not found: "
+                                "/usr/share/applications/chat.desktop\n"));
+        QVERIFY(!zh.out.contains("not shown for language"));
+    }
+
+    void checkReportsWhatTheLauncherLeavesOut_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("favorites");
+        QTest::addColumn<QStringList>("lines"); // ":LINE: message", the file name in front
+        QTest::newRow("clean") << QByteArray("<parcel simplecat='T' shortcut='a.desktop'/>") << QByteArray()
+                               << QStringList {};
+        QTest::newRow("missing desktop entry")
+            << QByteArray("<parcel simplecat='T' shortcut='gone.desktop'/>") << QByteArray()
+            << QStringList { ":3: entry \"gone.desktop\" is not available: desktop entry not found: "
+                             "/usr/share/applications/gone.desktop" };
+        QTest::newRow("missing command")
+            << QByteArray("<parcel simplecat='T' extraargs='sudo -E /opt/none -x'/>") << QByteArray()
+            << QStringList { ":3: entry \"sudo -E /opt/none -x\" is not available: "
+                             "command not found: /opt/none" };
+        QTest::newRow("missing icons")
+            << QByteArray(
+                   "<parcel simplecat='T' shortcut='a.desktop' icon='no.png' selected_icon='sel.png'/>")
+            << QByteArray()
+            << QStringList { ":3: \"a.desktop\": icon not found: " + dataFile("no.png"),
+                   ":3: \"a.desktop\": selected icon not found: " + dataFile("home_sel.png") };
+        QTest::newRow("empty folder")
+            << QByteArray("<folder simplecat='T' id='f'/>") << QByteArray()
+            << QStringList { ":3: folder \"f\" holds no available entry and is not shown" };
+        QTest::newRow("missing skin picture")
+            << QByteArray("<backgroundimage barBackground='bar.png' selTabLeft='x' selTabBackground='x' "
+                          "selTabRight='x' tabDivider='x' iconBackground='x' folderBarBackground='x' "
+                          "upFolderHigh='x' upFolderNorm='x'/>")
+            << QByteArray()
+            << QStringList { ":3: skin picture \"barBackground\" not found: " + dataFile("home_bar.png") };
+        QTest::newRow("name without lang")
+            << QByteArray("<parcel simplecat='T' shortcut='a.desktop'><name>A</name>"
+                          "</parcel>")
+            << QByteArray()
+            << QStringList { ":3: \"name\" element without \"lang\" attribute is "
+                             "never used" };
+        QTest::newRow("favourite matching nothing")
+            << QByteArray(
+                   "<simplecat id='Favorites' icon='t.png'/><parcel simplecat='T' shortcut='a.desktop'/>")
+            << QByteArray("<favorites>\n<parcel shortcut='a.desktop'/>\n<parcel "
+                          "shortcut='b.desktop'/>\n</favorites>")
+            << QStringList { "<fav>:3: favourite (shortcut \"b.desktop\", extraargs \"\") matches no entry" };
+        QTest::newRow("corrupted favourites")
+            << QByteArray("<simplecat id='Favorites' icon='t.png'/>") << QByteArray("<favorites>\n<parcel")
+            << QStringList { "<fav>:2: not well-formed XML" };
+    }
+    void checkReportsWhatTheLauncherLeavesOut()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, favorites);
+        QFETCH(QStringList, lines);
+        for (const char* name : { "home_x", "t.png", "main_background.png" })
+            Fixture::writeFile(dataFile(QLatin1String(name)), "png");
+        Fixture::writeFile("/usr/share/applications/a.desktop", "[Desktop Entry]\n");
+        const QString favFile = QDir::homePath() + "/.VelkLauncher/favorites.rc";
+        QFile::remove(favFile);
+        if (!favorites.isEmpty())
+            Fixture::writeFile(favFile, favorites);
+        const QString file = QDir::homePath() + "/layout.rc";
+        // No backgroundimage: the default pictures, present as files.
+        const char* defaults[] = { "barbg", "selleftbarbg", "seltabrbg", "selrightbarbg", "tabdividerbg",
+            "icon_background", "folderbarbg", "go_up_button_hi", "go_up_button_norm" };
+        for (const char* name : defaults)
+            Fixture::writeFile(dataFile(QStringLiteral("home_%1.png").arg(QLatin1String(name))), "png");
+        Fixture::writeFile(file,
+            "<r>\n<simplecat id='T' icon='t.png'><name lang='en'>T</name></simplecat>\n" + body + "\n</r>\n");
+
+        const Run run = velkLayout({ "check", file });
+        QCOMPARE(run.status, lines.isEmpty() ? 0 : 1);
+        QStringList out = QString::fromUtf8(run.out).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(out.size(), lines.size());
+        for (int i = 0; i < lines.size(); ++i) {
+            QString expected = lines[i];
+            expected = expected.startsWith("<fav>") ? expected.replace("<fav>", favFile) : file + expected;
+            QVERIFY2(out[i].startsWith(expected), qPrintable(out[i]));
+        }
+    }
+
+    void unreadableFiles_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("missing")
+            << QByteArray("<none>")
+            << QByteArray("Failed to load settings: simpleui.rc does not exist or is not readable.\n");
+        QTest::newRow("corrupted") << QByteArray("<r>\n<simplecat>\n")
+                                   << QByteArray("Failed to load settings: simpleui.rc is corrupted.\n");
+    }
+    void unreadableFiles()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, message);
+        const QString file = QDir::homePath() + "/bad.rc";
+        QFile::remove(file);
+        if (content != "<none>")
+            Fixture::writeFile(file, content);
+        for (const char* command : { "check", "dump" }) {
+            const Run run = velkLayout({ QLatin1String(command), file });
+            QCOMPARE(run.status, 2);
+            QVERIFY2(run.err.startsWith(message), run.err.constData());
+            if (QByteArray(command) == "dump")
+                QCOMPARE(run.out, QByteArray());
+        }
+        QCOMPARE(velkLayout({ "frobnicate" }).status, 2);
+    }
+
+    // Without FILE: the file the launcher would read, the personal copy first.
+    void defaultFileIsTheLaunchersChoice()
+    {
+        const QString personal = QDir::homePath() + "/.VelkLauncher/simpleui.rc";
+        QFile::remove(personal);
+        Fixture::writeFile(dataFile("simpleui.rc"), "<r><parcel simplecat='T' shortcut='a.desktop'/></r>");
+        Run run = velkLayout({ "check" });
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.out.startsWith(
+                     QFile::encodeName(dataFile("simpleui.rc")) + ":1: entry \"a.desktop\": no tab"),
+            run.out.constData());
+        Fixture::writeFile(personal, "<r>\n</r");
+        run = velkLayout({ "check" });
+        QCOMPARE(run.status, 2);
+        QVERIFY(run.out.startsWith(QFile::encodeName(personal) + ":2: "));
+        QFile::remove(personal);
+    }
+
+    void dumpWorkedExample()
+    {
+        const QString file = QDir::homePath() + "/worked.rc";
+        Fixture::writeFile(file, workedExample);
+        Fixture::writeFile("/usr/share/applications/browser.desktop", "[Desktop Entry]\n");
+        QFile::remove("/usr/share/applications/solitaire.desktop");
+        Fixture::writeFile(QDir::homePath() + "/.VelkLauncher/favorites.rc",
+            "<favorites><parcel shortcut='browser.desktop'/></favorites>");
+        const Run run = velkLayout({ "dump", file }, "de_DE.UTF-8");
+        QCOMPARE(run.status, 1); // the worked example drops entries
+        QJsonParseError error;
+        const QJsonObject root = QJsonDocument::fromJson(run.out, &error).object();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+
+        QCOMPARE(
+            keys(root), sorted({ "lang", "mode", "requireLogin", "userName", "images", "colors", "tabs" }));
+        QCOMPARE(root["lang"].toString(), QStringLiteral("de_DE"));
+        QCOMPARE(root["mode"].toString(), QStringLiteral("home"));
+        QCOMPARE(root["requireLogin"], QJsonValue(false));
+        QVERIFY(root["userName"].isString());
+        const QJsonObject images = root["images"].toObject();
+        QCOMPARE(keys(images),
+            sorted({ "barBackground", "selTabLeft", "selTabBackground", "selTabRight", "tabDivider",
+                "folderBarBackground", "upFolderHigh", "upFolderNorm", "iconBackground" }));
+        QCOMPARE(images["tabDivider"].toString(), dataFile("home_tabdividerbg.png"));
+        const QJsonObject colors = root["colors"].toObject();
+        QCOMPARE(colors["tabTextColor"].toString(), QStringLiteral("#ffffff"));
+        QCOMPARE(colors["selTabTextColor"].toString(), QStringLiteral("#7a2906"));
+        QCOMPARE(colors["itemTextColor"].toString(), QStringLiteral("#4d4d4d"));
+        QCOMPARE(colors["selItemTextColor"].toString(), QStringLiteral("#7a2906"));
+
+        const QJsonArray tabs = root["tabs"].toArray();
+        QCOMPARE(tabs.size(), 3);
+        const QJsonObject internet = tabs[0].toObject();
+        QCOMPARE(keys(internet), sorted({ "id", "name", "icon", "background", "folders", "items" }));
+        QCOMPARE(internet["name"].toString(), QStringLiteral("Netz"));
+        QCOMPARE(internet["icon"].toString(), QStringLiteral("internet.png"));
+        const QJsonObject web = internet["items"].toArray()[0].toObject();
+        QCOMPARE(keys(web),
+            sorted({ "name", "desc", "shortcut", "extraArgs", "icon", "selectedIcon", "isFolder", "folderId",
+                "isFavorite", "available", "folders", "items" }));
+        QCOMPARE(web["desc"].toString(), QStringLiteral("Browse the web"));
+        QCOMPARE(web["available"], QJsonValue(true));
+        QCOMPARE(web["folders"].toArray().size(), 0);
+        const QJsonObject games = tabs[1].toObject()["folders"].toArray()[0].toObject();
+        QCOMPARE(games["isFolder"], QJsonValue(true));
+        QCOMPARE(games["folderId"].toString(), QStringLiteral("games"));
+        QCOMPARE(games["available"], QJsonValue(false));
+        const QJsonObject solitaire
+            = games["folders"].toArray()[0].toObject()["items"].toArray()[0].toObject();
+        QCOMPARE(solitaire["name"].toString(), QStringLiteral("Solitaire"));
+        QCOMPARE(solitaire["available"], QJsonValue(false));
+        const QJsonArray favorites = tabs[2].toObject()["items"].toArray();
+        QCOMPARE(favorites.size(), 1);
+        QCOMPARE(favorites[0].toObject()["name"].toString(), QStringLiteral("Web"));
+        QCOMPARE(favorites[0].toObject()["isFavorite"], QJsonValue(true));
+        QFile::remove(QDir::homePath() + "/.VelkLauncher/favorites.rc");
+    }
+
+    void demoLayout()
+    {
+#ifdef VELK_SKINS_DIR
+        QVERIFY(Fixture::bindMount(QStringLiteral(VELK_SKINS_DIR), QLatin1String(Paths::dataDir), true));
+#endif
+        const Run check = velkLayout({ "check", QStringLiteral(VELK_DEMO_LAYOUT) });
+#ifdef VELK_SKINS_DIR
+        QCOMPARE(check.out, QByteArray());
+        QCOMPARE(check.status, 0);
+#else
+        // Without the generated skins only pictures of the data folder may be missing.
+        for (const QByteArray& line : check.out.split('\n')) {
+            if (!line.isEmpty())
+                QVERIFY2(line.contains(" not found: " + QByteArray(Paths::dataDir) + "/"), line.constData());
+        }
+#endif
+        const Run dump = velkLayout({ "dump", QStringLiteral(VELK_DEMO_LAYOUT) }, "de_DE.UTF-8");
+        QCOMPARE(dump.status, check.status);
+        const QJsonArray tabs = QJsonDocument::fromJson(dump.out).object()["tabs"].toArray();
+        QStringList labels;
+        int available = 0;
+        std::function<void(const QJsonArray&)> count = [&](const QJsonArray& list) {
+            for (const QJsonValue& entry : list) {
+                available += entry.toObject()["available"].toBool() ? 1 : 0;
+                count(entry.toObject()["folders"].toArray());
+                count(entry.toObject()["items"].toArray());
+            }
+        };
+        for (const QJsonValue& tab : tabs) {
+            labels << tab.toObject()["name"].toString();
+            count(tab.toObject()["folders"].toArray());
+            count(tab.toObject()["items"].toArray());
+        }
+        QCOMPARE(labels, (QStringList { "Favoriten", "Werkzeuge", "Spielen" }));
+        QCOMPARE(tabs[0].toObject()["id"].toString(), QStringLiteral("Favorites"));
+        QCOMPARE(available, 11); // every entry and folder of the demo can be shown
+    }
+};
+
+QTEST_GUILESS_MAIN(TestVelkLayout)
+#include "tst_velklayout.moc"

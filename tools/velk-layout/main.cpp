@@ -1,0 +1,61 @@
+// velk-layout: lets the people who write simpleui.rc see what the launcher
+// makes of it, through the launcher's own loader.
+//
+//   velk-layout check [FILE]   one line per problem; exit 0 none, 1 problems, 2 unreadable
+//   velk-layout dump [FILE]    the loaded catalogue as JSON; same exit status
+//
+// Without FILE the tool reads the file the launcher would choose.
+
+#include "catalogdump.h"
+#include "layoutchecker.h"
+#include "layoutloader.h"
+#include "simplesettings.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+
+#include <cstdio>
+
+namespace {
+
+enum ExitStatus { Clean = 0, Problems = 1, Unreadable = 2 };
+
+void printProblems(const LayoutChecker& checker, FILE* stream)
+{
+    for (const LayoutChecker::Problem& problem : checker.problems())
+        std::fprintf(stream, "%s\n", LayoutChecker::format(problem).toLocal8Bit().constData());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    const QString command = args.value(0);
+    if (args.size() < 1 || args.size() > 2
+        || (command != QLatin1String("check") && command != QLatin1String("dump"))) {
+        std::fputs(qPrintable(QCoreApplication::translate("VelkLayout",
+                       "usage: velk-layout check [FILE]\n"
+                       "       velk-layout dump [FILE]\n")),
+            stderr);
+        return Unreadable;
+    }
+    const bool dump = command == QLatin1String("dump");
+    const QString file = args.size() == 2 ? args.at(1) : layoutFilePath();
+
+    SimpleSettings settings;
+    LayoutChecker checker;
+    const bool loaded = loadSettingsFrom(&settings, file, &checker);
+    if (loaded)
+        checker.checkCatalogue(settings, file);
+    // The JSON alone goes to standard output, so it can be piped on.
+    printProblems(checker, dump ? stderr : stdout);
+    if (!loaded)
+        return Unreadable;
+    if (dump) {
+        const QByteArray json = QJsonDocument(dumpCatalogue(settings)).toJson(QJsonDocument::Indented);
+        std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
+    }
+    return checker.problems().empty() ? Clean : Problems;
+}
