@@ -3,18 +3,24 @@
 //
 //   velk-layout check [FILE]   one line per problem; exit 0 none, 1 problems, 2 unreadable
 //   velk-layout dump [FILE]    the loaded catalogue as JSON; same exit status
+//   velk-layout render [FILE] --size WxH [--mode M] [--lang L] --out DIR
+//                              one PNG per tab and folder, drawn by the launcher's
+//                              own widgets; exit 0 done, 1 bad arguments, 2 unreadable
 //
 // Without FILE the tool reads the file the launcher would choose.
 
 #include "catalogdump.h"
 #include "layoutchecker.h"
 #include "layoutloader.h"
+#include "rendercommand.h"
 #include "simplesettings.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QJsonDocument>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -30,6 +36,13 @@ void printProblems(const LayoutChecker& checker, FILE* stream)
 
 int main(int argc, char** argv)
 {
+    // Only render draws; the other commands stay free of any display.
+    if (argc > 1 && std::strcmp(argv[1], "render") == 0) {
+        chooseRenderPlatform(argc, argv);
+        QApplication app(argc, argv);
+        return runRender(app.arguments().mid(2));
+    }
+
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     const QString command = args.value(0);
@@ -37,7 +50,8 @@ int main(int argc, char** argv)
         || (command != QLatin1String("check") && command != QLatin1String("dump"))) {
         std::fputs(qPrintable(QCoreApplication::translate("VelkLayout",
                        "usage: velk-layout check [FILE]\n"
-                       "       velk-layout dump [FILE]\n")),
+                       "       velk-layout dump [FILE]\n"
+                       "       velk-layout render [FILE] --size WxH [--mode M] [--lang L] --out DIR\n")),
             stderr);
         return Unreadable;
     }
