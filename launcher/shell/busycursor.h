@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QCursor>
+
+// The pointer shown while a started application has not yet reported that it
+// is up; hot spot at the arrow's tip (1, 2).
+QCursor busyCursor();

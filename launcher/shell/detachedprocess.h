@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QByteArray>
+
+typedef struct SnLauncherContext SnLauncherContext;
+
+// Starts `argv[0]` with `argv` (null-terminated) in a process of its own
+// session that the launcher never waits for and that never becomes its
+// zombie. With `context`, the process gets the startup identifier in its
+// environment. When the program cannot be run, `failure` (may be empty) goes
+// to the process's standard error and it ends with status 1.
+void startDetachedProcess(const char* const argv[], SnLauncherContext* context, const QByteArray& failure);

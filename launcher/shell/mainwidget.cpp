@@ -1,0 +1,199 @@
+#include "mainwidget.h"
+
+#include "contentsview.h"
+#include "detachedprocess.h"
+#include "launchcommand.h"
+#include "launcherstyle.h"
+#include "layoutloader.h"
+#include "maintabbar.h"
+#include "paths.h"
+#include "simplesettings.h"
+#include "windowhints.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// Fire-and-forget shell commands: they return at once, their status is of no interest.
+void runShell(const QByteArray& command)
+{
+    [[maybe_unused]] const int status = std::system(command.constData());
+}
+
+QByteArray removeLoginMarkerCommand()
+{
+    return "rm -f " + shellQuote(QString::fromLocal8Bit(Paths::doingLoginMarker)).toLocal8Bit();
+}
+
+} // namespace
+
+MainWidget::MainWidget(QWidget* parent, const char* name, Qt::WindowFlags f)
+    : QWidget(parent, f | Qt::Window | Qt::CustomizeWindowHint | Qt::FramelessWindowHint)
+{
+    if (name)
+        setObjectName(QString::fromLatin1(name));
+    if (!qobject_cast<LauncherStyle*>(QApplication::style()))
+        QApplication::setStyle(new LauncherStyle);
+
+    layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(-1);
+
+    resetTimer = new QTimer(this);
+    connect(resetTimer, &QTimer::timeout, this, &MainWidget::slotResetLoginWindow);
+
+    // Follow the size of the screen the window is on.
+    const auto watchScreen = [this](QScreen* watched) {
+        connect(watched, &QScreen::geometryChanged, this, [this, watched] {
+            if (watched == screen())
+                slotScreenResized(int(QGuiApplication::screens().indexOf(watched)));
+        });
+    };
+    for (QScreen* each : QGuiApplication::screens())
+        watchScreen(each);
+    connect(qApp, &QGuiApplication::screenAdded, this, watchScreen);
+}
+
+MainWidget::~MainWidget()
+{
+    // The views hold pointers into the catalogue: they go first.
+    delete contentsView;
+    delete tabBar;
+    delete settings;
+}
+
+bool MainWidget::readSettings()
+{
+    auto fresh = std::make_unique<SimpleSettings>();
+    if (!loadSettings(fresh.get()))
+        return false;
+    delete settings;
+    settings = fresh.release();
+    return true;
+}
+
+void MainWidget::initialize()
+{
+    const bool login = settings && settings->requireLogin;
+    if (login)
+        setupLoginPage();
+
+    // Both stay hidden until showLauncher(): a layout would otherwise show a
+    // widget added to an already visible window.
+    tabBar = new MainTabBar(settings, this);
+    tabBar->hide();
+    layout->addWidget(tabBar);
+    contentsView = new ContentsView(settings, this);
+    contentsView->hide();
+    layout->addWidget(contentsView);
+
+    if (!login) {
+        runShell(removeLoginMarkerCommand());
+        startSession();
+    }
+}
+
+void MainWidget::connectViews()
+{
+    connect(tabBar, &MainTabBar::tabChanged, contentsView, &ContentsView::slotTabChanged);
+    connect(contentsView, &ContentsView::nextTab, tabBar, &MainTabBar::slotNextTab);
+    connect(contentsView, &ContentsView::launchHelp, tabBar, &MainTabBar::slotLaunchHelp);
+}
+
+void MainWidget::disconnectViews()
+{
+    disconnect(tabBar, &MainTabBar::tabChanged, contentsView, &ContentsView::slotTabChanged);
+    disconnect(contentsView, &ContentsView::nextTab, tabBar, &MainTabBar::slotNextTab);
+    disconnect(contentsView, &ContentsView::launchHelp, tabBar, &MainTabBar::slotLaunchHelp);
+}
+
+void MainWidget::applySettings()
+{
+    if (!tabBar || !contentsView)
+        return;
+    disconnectViews();
+    const QString label = tabBar->reload(settings);
+    contentsView->reload(settings, label);
+    connectViews();
+}
+
+void MainWidget::showLauncher()
+{
+    ::setWindowRole(appDisplay(), winId(), Desktop);
+    tabBar->show();
+    contentsView->show();
+    layout->activate();
+    connectViews();
+    if (tabBar->count() > 0)
+        contentsView->slotTabChanged(tabBar->tabText(0));
+    runShell("(sleep 10; killall -USR1 netwatch battwatch)&");
+    runShell("(sleep 10; DriveKeeper mount)&");
+}
+
+void MainWidget::startSession()
+{
+    runShell(removeLoginMarkerCommand());
+    const QString home = QString::fromLocal8Bit(qgetenv("HOME"));
+    const QString oneShot = QStringLiteral("%1/.easysession").arg(home);
+    if (QFile::exists(oneShot)) {
+        QFile::remove(oneShot);
+        showLauncher();
+    } else if (QFile::exists(QStringLiteral("%1/.kdesession").arg(home))) {
+        startClassicDesktop();
+    } else {
+        showLauncher();
+    }
+}
+
+void startClassicDesktop()
+{
+    const char* const argv[] = { Paths::classicDesktop, nullptr };
+    startDetachedProcess(argv, nullptr, QByteArray());
+}
+
+void MainWidget::slotScreenResized(int screen)
+{
+    // An index no screen has gives no size to take; the window stays as it is.
+    const QScreen* target = QGuiApplication::screens().value(screen);
+    if (target)
+        resize(target->geometry().size());
+}
+
+void MainWidget::slotRaiseWindow()
+{
+    activateWindow();
+    raise();
+    if ((passwordEdit && passwordEdit->hasFocus()) || (loginButton && loginButton->hasFocus()))
+        return;
+    if (passwordEdit)
+        passwordEdit->setFocus();
+}
+
+bool MainWidget::eventFilter(QObject*, QEvent* event)
+{
+    if (dynamic_cast<QKeyEvent*>(event)) {
+        const bool capsLock = isCapsLockOn(appDisplay());
+        if (capsLock != capsLockOn) {
+            capsLockOn = capsLock;
+            paintLoginPage();
+        }
+    }
+    return false;
+}
+
+void MainWidget::closeEvent(QCloseEvent* event)
+{
+    // The launcher is the session's desktop: closing it would end the session.
+    event->ignore();
+}

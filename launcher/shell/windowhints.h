@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QSize>
+
+// The thin X11 layer between the launcher window and an EWMH window manager.
+// Every function takes its connection and window explicitly, so it works on
+// whatever X server the caller talks to; no X header leaks from here.
+
+typedef struct _XDisplay Display;
+
+enum WindowRole {
+    Dock = 0, // the login page: full screen, above every other window
+    Desktop = 1, // the launcher: the desktop, below every other window
+};
+
+// The application's Xlib connection, or null when it runs on no X server.
+Display* appDisplay();
+// Pixel size of the display's default screen; empty without a display.
+QSize defaultScreenSize(Display* display);
+int defaultScreenNumber(Display* display);
+
+void setWindowRole(Display* display, unsigned long window, WindowRole role);
+// Takes back the full-screen and above states of the Dock role.
+void leaveOnTop(Display* display, unsigned long window);
+// One EWMH _NET_WM_STATE request; action 0 removes, 1 adds.
+void sendWmState(
+    Display* display, unsigned long window, unsigned long wmState, long action, unsigned long state);
+
+bool tryGrabKeyboard(Display* display);
+// Tries twice, one second apart: a grab of another client often ends soon.
+bool grabKeyboard(Display* display);
+void ungrabKeyboard(Display* display);
+
+bool isCapsLockOn(Display* display);

@@ -1,0 +1,291 @@
+#include "contentsview.h"
+#include "fixture.h"
+#include "mainapp.h"
+#include "maintabbar.h"
+#include "mainwidget.h"
+#include "reloadsignal.h"
+#include "xsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+
+#include <X11/Xlib.h>
+
+#include <csignal>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+QString layoutPath()
+{
+    return QDir::homePath() + QStringLiteral("/.VelkLauncher/simpleui.rc");
+}
+
+QByteArray layoutWithTabs(const QStringList& labels)
+{
+    QByteArray xml = "<layout>\n";
+    for (const QString& label : labels)
+        xml += "  <simplecat id=\"" + label.toUtf8() + "\"><name lang=\"en\">" + label.toUtf8()
+            + "</name></simplecat>\n";
+    return xml + "</layout>\n";
+}
+
+// Reads the protected connection count of a signal (a member pointer taken
+// through a derived class may be used on any QObject).
+struct ReceiverCount : QObject {
+    static int of(const QObject* sender, const char* signal)
+    {
+        const auto receivers = &ReceiverCount::receivers;
+        return (sender->*receivers)(signal);
+    }
+};
+
+bool reloadRequestPending()
+{
+    pollfd fd { reloadSignalFd(), POLLIN, 0 };
+    return poll(&fd, 1, 0) == 1;
+}
+
+} // namespace
+
+class TestMainWidget : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void showLauncherMakesTheWindowTheDesktop();
+    void closeRequestIsRefused();
+    void followsTheScreenSize();
+    void reloadOnSigusr1KeepsTheCurrentTabByLabel();
+    void reloadWithUnreadableLayoutChangesNothing();
+    void sessionStartFollowsTheMarkerFiles_data();
+    void sessionStartFollowsTheMarkerFiles();
+
+private:
+    // The window as main() sets it up.
+    MainWidget* startWindow();
+    MainWidget* m_window = nullptr;
+};
+
+void TestMainWidget::init()
+{
+    Fixture::writeFile(layoutPath(), layoutWithTabs({ "Work", "Play", "Tools" }));
+}
+
+void TestMainWidget::cleanup()
+{
+    delete m_window;
+    m_window = nullptr;
+}
+
+MainWidget* TestMainWidget::startWindow()
+{
+    m_window = new MainWidget(nullptr, nullptr, {});
+    if (!m_window->readSettings())
+        return nullptr;
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    m_window->setGeometry(0, 0, screen.width(), screen.height());
+    MainApp::instance()->setMainWidget(m_window);
+    m_window->show();
+    m_window->initialize();
+    MainApp::instance()->enableReloadRequests();
+    return m_window;
+}
+
+void TestMainWidget::showLauncherMakesTheWindowTheDesktop()
+{
+    Fixture::writeFile(QStringLiteral("/home/user/.doingLogin"), "");
+    MainWidget* window = startWindow();
+    QVERIFY(window);
+    QVERIFY(!QFile::exists(QStringLiteral("/home/user/.doingLogin")));
+    QVERIFY(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QTRY_COMPARE(XSupport::atomProperty(window->winId(), "_NET_WM_WINDOW_TYPE"),
+        QStringList { "_NET_WM_WINDOW_TYPE_DESKTOP" });
+    QTRY_VERIFY(XSupport::atomProperty(window->winId(), "_NET_WM_STATE").contains("_NET_WM_STATE_BELOW"));
+    QVERIFY(window->mainTabBar()->isVisible());
+    QVERIFY(window->mainContentsView()->isVisible());
+    QCOMPARE(window->mainTabBar()->count(), 3);
+    QCOMPARE(window->mainTabBar()->tabText(0), QStringLiteral("Work"));
+    QVERIFY(window->mainTabBar()->geometry().bottom() < window->mainContentsView()->geometry().top());
+    QCOMPARE(ReceiverCount::of(window->mainTabBar(), SIGNAL(tabChanged(QString))), 1);
+    QCOMPARE(ReceiverCount::of(window->mainContentsView(), SIGNAL(nextTab(bool))), 1);
+    QCOMPARE(ReceiverCount::of(window->mainContentsView(), SIGNAL(launchHelp())), 1);
+}
+
+void TestMainWidget::closeRequestIsRefused()
+{
+    MainWidget* window = startWindow();
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    int closeEvents = 0;
+    struct CloseCounter : QObject {
+        int* count;
+        explicit CloseCounter(int* c)
+            : count(c)
+        {
+        }
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Close)
+                ++*count;
+            return false;
+        }
+    } counter(&closeEvents);
+    window->installEventFilter(&counter);
+
+    // What a window manager sends when the user asks it to close the window.
+    Display* display = XOpenDisplay(nullptr);
+    QVERIFY(display);
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window->winId();
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window->winId(), False, NoEventMask, &event);
+    XCloseDisplay(display);
+    QTRY_COMPARE(closeEvents, 1);
+    QVERIFY(!window->close());
+    QCOMPARE(closeEvents, 2);
+    QTest::qWait(100);
+    QVERIFY(window->isVisible());
+    window->removeEventFilter(&counter);
+}
+
+void TestMainWidget::followsTheScreenSize()
+{
+    MainWidget* window = startWindow();
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QPoint position = window->pos();
+    QCOMPARE(window->size(), QSize(1024, 768));
+    // A real mode change of the X server's screen, through RandR.
+    const auto xrandr = [](const QStringList& arguments) {
+        return QProcess::execute(QStringLiteral("xrandr"), arguments) == 0;
+    };
+    QVERIFY(xrandr(
+        { "--newmode", "1024x600", "40", "1024", "1030", "1040", "1050", "600", "601", "602", "603" }));
+    QVERIFY(xrandr({ "--addmode", "screen", "1024x600" }));
+    QVERIFY(xrandr({ "--output", "screen", "--mode", "1024x600" }));
+    QTRY_COMPARE(QGuiApplication::primaryScreen()->geometry().size(), QSize(1024, 600));
+    QTRY_COMPARE(window->size(), QSize(1024, 600));
+    QCOMPARE(window->pos(), position);
+    QVERIFY(xrandr({ "--output", "screen", "--mode", "1024x768" }));
+    QTRY_COMPARE(window->size(), QSize(1024, 768));
+}
+
+void TestMainWidget::reloadOnSigusr1KeepsTheCurrentTabByLabel()
+{
+    MainWidget* window = startWindow();
+    QVERIFY(window);
+    MainTabBar* tabBar = window->mainTabBar();
+    tabBar->setCurrentTab(1);
+    QCOMPARE(tabBar->tabText(tabBar->currentIndex()), QStringLiteral("Play"));
+    const SimpleSettings* before = window->currentSettings();
+
+    Fixture::writeFile(layoutPath(), layoutWithTabs({ "News", "Work", "Games", "Play" }));
+    QCOMPARE(kill(getpid(), SIGUSR1), 0);
+    QTRY_VERIFY(window->currentSettings() != before);
+    QCOMPARE(tabBar->count(), 4);
+    QCOMPARE(tabBar->tabText(tabBar->currentIndex()), QStringLiteral("Play"));
+    QCOMPARE(ReceiverCount::of(tabBar, SIGNAL(tabChanged(QString))), 1);
+    QCOMPARE(ReceiverCount::of(window->mainContentsView(), SIGNAL(nextTab(bool))), 1);
+    QCOMPARE(ReceiverCount::of(window->mainContentsView(), SIGNAL(launchHelp())), 1);
+
+    // A storm of requests: the launcher survives and serves them.
+    Fixture::writeFile(layoutPath(), layoutWithTabs({ "Play", "Work" }));
+    const SimpleSettings* beforeStorm = window->currentSettings();
+    for (int i = 0; i < 200; ++i)
+        kill(getpid(), SIGUSR1);
+    QTRY_VERIFY(window->currentSettings() != beforeStorm && !reloadRequestPending());
+    QCOMPARE(tabBar->count(), 2);
+    QCOMPARE(tabBar->tabText(tabBar->currentIndex()), QStringLiteral("Play"));
+}
+
+void TestMainWidget::reloadWithUnreadableLayoutChangesNothing()
+{
+    MainWidget* window = startWindow();
+    QVERIFY(window);
+    MainTabBar* tabBar = window->mainTabBar();
+    tabBar->setCurrentTab(2);
+    const SimpleSettings* before = window->currentSettings();
+    const QImage page = window->grab().toImage();
+
+    // A folder where the file was: it cannot be opened.
+    QVERIFY(QFile::remove(layoutPath()));
+    QVERIFY(QDir().mkpath(layoutPath()));
+    QCOMPARE(kill(getpid(), SIGUSR1), 0);
+    QTRY_VERIFY(!reloadRequestPending());
+    QTest::qWait(50);
+    QCOMPARE(window->currentSettings(), before);
+    QCOMPARE(tabBar->count(), 3);
+    QCOMPARE(tabBar->tabText(tabBar->currentIndex()), QStringLiteral("Tools"));
+    QCOMPARE(window->grab().toImage(), page);
+    QVERIFY(QDir().rmdir(layoutPath()));
+}
+
+void TestMainWidget::sessionStartFollowsTheMarkerFiles_data()
+{
+    QTest::addColumn<bool>("oneShot");
+    QTest::addColumn<bool>("classic");
+    QTest::addColumn<bool>("launcherShown");
+    QTest::newRow("no marker") << false << false << true;
+    QTest::newRow("one-shot launcher") << true << false << true;
+    QTest::newRow("classic desktop") << false << true << false;
+    QTest::newRow("both: one-shot wins") << true << true << true;
+}
+
+void TestMainWidget::sessionStartFollowsTheMarkerFiles()
+{
+    QFETCH(bool, oneShot);
+    QFETCH(bool, classic);
+    QFETCH(bool, launcherShown);
+    static const bool overlaid = Fixture::overlayWritable(QStringLiteral("/usr/bin"));
+    QVERIFY(overlaid);
+    const QString ran = QDir::tempPath() + QStringLiteral("/classic-ran");
+    QFile::remove(ran);
+    Fixture::writeScript(QStringLiteral("/usr/bin/classicdesk.sh"),
+        "#!/bin/sh\necho \"$#\" > " + ran.toLocal8Bit() + ".part && mv " + ran.toLocal8Bit() + ".part "
+            + ran.toLocal8Bit() + "\n");
+    const QString oneShotMarker = QDir::homePath() + QStringLiteral("/.easysession");
+    const QString classicMarker = QDir::homePath() + QStringLiteral("/.kdesession");
+    QFile::remove(oneShotMarker);
+    QFile::remove(classicMarker);
+    if (oneShot)
+        Fixture::writeFile(oneShotMarker, "");
+    if (classic)
+        Fixture::writeFile(classicMarker, "");
+
+    MainWidget* window = startWindow();
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(window->mainTabBar()->isVisible(), launcherShown);
+    QCOMPARE(window->mainContentsView()->isVisible(), launcherShown);
+    QVERIFY(!QFile::exists(oneShotMarker));
+    QCOMPARE(QFile::exists(classicMarker), classic);
+    if (launcherShown) {
+        QTRY_COMPARE(XSupport::atomProperty(window->winId(), "_NET_WM_WINDOW_TYPE"),
+            QStringList { "_NET_WM_WINDOW_TYPE_DESKTOP" });
+    } else {
+        QTRY_VERIFY(QFile::exists(ran));
+        QCOMPARE(Fixture::readFile(ran), QByteArray("0\n")); // started without arguments
+        QVERIFY(!XSupport::atomProperty(window->winId(), "_NET_WM_WINDOW_TYPE")
+                     .contains("_NET_WM_WINDOW_TYPE_DESKTOP"));
+    }
+}
+
+int main(int argc, char** argv)
+{
+    installReloadSignalHandler();
+    MainApp app(argc, argv);
+    TestMainWidget test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_mainwidget.moc"

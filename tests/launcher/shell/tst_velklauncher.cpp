@@ -1,0 +1,157 @@
+#include "fixture.h"
+#include "xsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTest>
+
+#include <csignal>
+#include <sys/stat.h>
+
+namespace {
+
+const QString loadLog = QStringLiteral("/tmp/loads");
+
+int loads()
+{
+    QFile file(loadLog);
+    return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
+}
+
+// Whether the process catches SIGUSR1 (its handler is in).
+bool catchesSigusr1(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ull << (SIGUSR1 - 1))) != 0;
+    return false;
+}
+
+QString windowOf(qint64 pid)
+{
+    QProcess search;
+    search.start(
+        QStringLiteral("xdotool"), { "search", "--sync", "--onlyvisible", "--pid", QString::number(pid) });
+    if (!search.waitForFinished(20000))
+        return {};
+    return QString::fromLatin1(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).value(0);
+}
+
+} // namespace
+
+class TestVelkLauncher : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void exitsWith255WithoutAWindowWhenNoLayoutExists();
+    void survivesSigusr1FromTheStartAndReloads();
+};
+
+void TestVelkLauncher::initTestCase()
+{
+    // The mode tool counts the loads: every load of the settings runs it once.
+    // The first load waits at the gate while it exists, so a test can signal
+    // the launcher in the middle of its start.
+    Fixture::writeScript(QStringLiteral("/opt/morvane/bin/uistyle"),
+        "#!/bin/sh\n"
+        "if [ ! -e /tmp/loads ] && [ -p /tmp/gate ]; then : > /tmp/waiting; read x < /tmp/gate; fi\n"
+        "echo load >> /tmp/loads\n"
+        "echo home\n");
+    const QString skins = QStringLiteral("/opt/morvane/share/VelkLauncher/");
+    QDir().mkpath(skins);
+    const struct {
+        const char* name;
+        QSize size;
+        QRgb colour;
+    } pictures[] = {
+        { "home_barbg.png", { 8, 40 }, 0xff3050a0 },
+        { "home_selleftbarbg.png", { 6, 40 }, 0xffe0e0e0 },
+        { "home_seltabrbg.png", { 8, 40 }, 0xfff0f0f0 },
+        { "home_selrightbarbg.png", { 6, 40 }, 0xffe0e0e0 },
+        { "home_tabdividerbg.png", { 2, 40 }, 0xff202020 },
+        { "home_icon_background.png", { 64, 64 }, 0x40ffffff },
+        { "home_folderbarbg.png", { 8, 30 }, 0xff808080 },
+        { "home_go_up_button_hi.png", { 30, 30 }, 0xffffff00 },
+        { "home_go_up_button_norm.png", { 30, 30 }, 0xffa0a000 },
+        { "main_background.png", { 64, 48 }, 0xff204060 },
+        { "help.png", { 32, 32 }, 0xff00a000 },
+    };
+    for (const auto& picture : pictures) {
+        QImage image(picture.size, QImage::Format_ARGB32);
+        image.fill(picture.colour);
+        QVERIFY(image.save(skins + QLatin1String(picture.name)));
+    }
+}
+
+void TestVelkLauncher::exitsWith255WithoutAWindowWhenNoLayoutExists()
+{
+    QProcess launcher;
+    launcher.start(QStringLiteral(VELKLAUNCHER), {});
+    QVERIFY(launcher.waitForFinished(20000));
+    QCOMPARE(launcher.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(launcher.exitCode(), 255);
+    QCOMPARE(launcher.readAllStandardError(),
+        QByteArray("Failed to load settings: simpleui.rc does not exist or is not readable.\n"));
+}
+
+void TestVelkLauncher::survivesSigusr1FromTheStartAndReloads()
+{
+    const QString layout = QDir::homePath() + QStringLiteral("/.VelkLauncher/simpleui.rc");
+    Fixture::writeFile(
+        layout, "<layout><simplecat id=\"Work\"><name lang=\"en\">Work</name></simplecat></layout>\n");
+    QFile::remove(loadLog);
+
+    QVERIFY(mkfifo("/tmp/gate", 0600) == 0);
+
+    QProcess launcher;
+    launcher.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    launcher.start(QStringLiteral(VELKLAUNCHER), {});
+    QVERIFY(launcher.waitForStarted());
+    const qint64 pid = launcher.processId();
+    // The launcher is reading its settings at start, before it has a window.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QStringLiteral("/tmp/waiting")), 20000);
+    QVERIFY(catchesSigusr1(pid));
+    for (int i = 0; i < 20; ++i)
+        kill(pid_t(pid), SIGUSR1);
+    QFile gate(QStringLiteral("/tmp/gate"));
+    QVERIFY(gate.open(QIODevice::WriteOnly));
+    gate.write("go\n");
+    gate.close();
+    // The start, then the reload asked for early, served once the event loop runs.
+    QTRY_VERIFY_WITH_TIMEOUT(loads() >= 2, 20000);
+    QCOMPARE(launcher.state(), QProcess::Running);
+    const QString window = windowOf(pid);
+    QVERIFY(!window.isEmpty());
+    QTRY_COMPARE(XSupport::atomProperty(window.toULong(), "_NET_WM_WINDOW_TYPE"),
+        QStringList { "_NET_WM_WINDOW_TYPE_DESKTOP" });
+
+    // A storm of requests.
+    const int beforeStorm = loads();
+    for (int i = 0; i < 300; ++i)
+        kill(pid_t(pid), SIGUSR1);
+    QTRY_VERIFY_WITH_TIMEOUT(loads() > beforeStorm, 20000);
+    QCOMPARE(launcher.state(), QProcess::Running);
+
+    // An unreadable layout: the reload fails and the launcher goes on as it was.
+    QVERIFY(QFile::remove(layout));
+    QVERIFY(QDir().mkpath(layout));
+    const int beforeFailure = loads();
+    kill(pid_t(pid), SIGUSR1);
+    QTRY_VERIFY_WITH_TIMEOUT(loads() > beforeFailure, 20000);
+    QTest::qWait(200);
+    QCOMPARE(launcher.state(), QProcess::Running);
+    QCOMPARE(XSupport::atomProperty(window.toULong(), "_NET_WM_WINDOW_TYPE"),
+        QStringList { "_NET_WM_WINDOW_TYPE_DESKTOP" });
+
+    launcher.terminate();
+    QVERIFY(launcher.waitForFinished());
+}
+
+QTEST_MAIN(TestVelkLauncher)
+#include "tst_velklauncher.moc"
