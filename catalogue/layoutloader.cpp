@@ -414,3 +414,10 @@ bool loadSettingsFrom(SimpleSettings* settings, const QString& layoutPath, LoadD
     SessionFacts::gather(settings);
     return loadLayout(settings, layoutPath, diagnostics);
 }
+
+bool loadSettingsFrom(SimpleSettings* settings, const QString& layoutPath, LoadDiagnostics* diagnostics,
+    const SessionFacts::Overrides& overrides)
+{
+    SessionFacts::gather(settings, overrides);
+    return loadLayout(settings, layoutPath, diagnostics);
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sessionfacts.h"
+
 #include <QString>
 
 struct CategoryItem;
@@ -35,3 +37,8 @@ QString layoutFilePath();
 // before it is installed; the programs always use loadSettings.
 bool loadSettingsFrom(
     SimpleSettings* settings, const QString& layoutPath, LoadDiagnostics* diagnostics = nullptr);
+
+// loadSettingsFrom with some session facts given instead of gathered (see
+// SessionFacts::Overrides); for velk-layout's preview of other modes and languages.
+bool loadSettingsFrom(SimpleSettings* settings, const QString& layoutPath, LoadDiagnostics* diagnostics,
+    const SessionFacts::Overrides& overrides);

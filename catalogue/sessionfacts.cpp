@@ -23,12 +23,15 @@ namespace SessionFacts {
 
 QString language()
 {
-    QString lang = QStringLiteral("en");
-    if (qEnvironmentVariableIsSet("LC_ALL")) {
-        const QString value = qEnvironmentVariable("LC_ALL");
-        const qsizetype dot = value.indexOf(QLatin1Char('.'));
-        lang = dot < 0 ? value : value.left(dot);
-    }
+    if (!qEnvironmentVariableIsSet("LC_ALL"))
+        return QStringLiteral("en");
+    return languageOf(qEnvironmentVariable("LC_ALL"));
+}
+
+QString languageOf(const QString& locale)
+{
+    const qsizetype dot = locale.indexOf(QLatin1Char('.'));
+    QString lang = dot < 0 ? locale : locale.left(dot);
     if (lang.isEmpty() || lang.toLower() == QLatin1String("c") || lang.startsWith(QLatin1String("en_")))
         lang = QStringLiteral("en");
     return lang;
@@ -206,8 +209,16 @@ QString userName()
 
 void gather(SimpleSettings* settings)
 {
-    settings->lang = language();
-    settings->mode = mode(QLatin1String(Paths::modeTool));
+    gather(settings, Overrides());
+}
+
+void gather(SimpleSettings* settings, const Overrides& overrides)
+{
+    settings->lang = overrides.locale ? languageOf(*overrides.locale) : language();
+    if (overrides.mode)
+        settings->mode = overrides.mode->isEmpty() ? QStringLiteral("home") : overrides.mode->toLower();
+    else
+        settings->mode = mode(QLatin1String(Paths::modeTool));
     settings->requireLogin = requireLogin();
     settings->userName = userName();
 }

@@ -396,6 +396,24 @@ void ContentsView::slotOpenFolder()
     }
 }
 
+bool ContentsView::openFolderPath(const QStringList& folderIds)
+{
+    if (tabName.isEmpty())
+        return false;
+    if (inFolder)
+        slotTabChanged(tabName);
+    for (const QString& id : folderIds) {
+        const CategoryContents* before = currentContents;
+        pendingFolder = id;
+        slotOpenFolder();
+        if (currentContents == before) {
+            pendingFolder.clear();
+            return false;
+        }
+    }
+    return true;
+}
+
 void ContentsView::slotCloseFolder()
 {
     returnTimer->start(afterDoubleClick());

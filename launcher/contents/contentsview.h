@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -37,6 +38,18 @@ public:
 
     // Switches to a newly loaded catalogue and shows the tab labelled tabLabel.
     void reload(SimpleSettings* settings, const QString& tabLabel);
+
+    // Opens the folders named by folderIds one inside the other, starting at
+    // the top level of the tab shown, at once rather than after the delay a
+    // click has. False when a folder is not there; the view then shows the
+    // deepest folder reached.
+    bool openFolderPath(const QStringList& folderIds);
+
+    // Whether composing a page also gives the X root window the page's
+    // colour; on unless switched off. Pictures drawn away from any X screen
+    // (velk-layout render) have no root window to colour.
+    void setRootColorEnabled(bool on) { rootColorEnabled = on; }
+    bool isRootColorEnabled() const { return rootColorEnabled; }
 
 public slots:
     void slotItemActivated();
@@ -114,4 +127,5 @@ private:
     QSize composedSize;
     QHash<QString, Background> backgrounds;
     QString rootColor;
+    bool rootColorEnabled = true;
 };

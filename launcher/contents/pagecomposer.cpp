@@ -235,7 +235,7 @@ void ContentsView::setContainerBackground(const QPixmap& pixmap)
 
 void ContentsView::setRootColor()
 {
-    if (pageImage.isNull())
+    if (!rootColorEnabled || pageImage.isNull())
         return;
     const QColor corner = pageImage.pixelColor(0, pageImage.height() - 1);
     const QString color = QString::asprintf("#%02x%02x%02x", corner.red(), corner.green(), corner.blue());

@@ -63,6 +63,20 @@ QImage diffPicture(const QImage& actual, const QImage& expected, int* differing)
     return diff;
 }
 
+// Ids that are unsafe in file names or lead to the same name.
+const QByteArray oddNames = R"(<simpleui>
+  <simplecat id="Play"><name lang="en">Play</name></simplecat>
+  <simplecat id="play"><name lang="en">Games</name></simplecat>
+  <simplecat id="Bad id/&#xfc;*"><name lang="en">Odd</name></simplecat>
+  <simplecat id=""><name lang="en">Nameless</name></simplecat>
+  <simplecat id="Play--x_y"><name lang="en">Clash</name></simplecat>
+  <folder simplecat="Play" id="x y"><name lang="en">XY</name></folder>
+  <folder simplecat="Play" id="x y/deep"><name lang="en">Deep</name></folder>
+  <folder simplecat="Play" id="empty"><name lang="en">Empty</name></folder>
+  <parcel simplecat="Play/x y/deep" extraargs="/usr/bin/xeyes"><name lang="en">Eyes</name></parcel>
+</simpleui>
+)";
+
 bool updating()
 {
     return qEnvironmentVariable("VELK_UPDATE_GOLDEN") == QLatin1String("1");
@@ -119,9 +133,10 @@ private slots:
         if (updating() && (mode.isEmpty() || !tool.isEmpty()))
             QSKIP("references are written from the plain mode rows only");
 
-        const QString out = QDir::tempPath() + QStringLiteral("/render-") + QString::fromLatin1(QTest::currentDataTag());
-        QStringList args { QStringLiteral(VELK_DEMO_LAYOUT), QStringLiteral("--size"), QStringLiteral("1024x768"),
-            QStringLiteral("--out"), out };
+        const QString out
+            = QDir::tempPath() + QStringLiteral("/render-") + QString::fromLatin1(QTest::currentDataTag());
+        QStringList args { QStringLiteral(VELK_DEMO_LAYOUT), QStringLiteral("--size"),
+            QStringLiteral("1024x768"), QStringLiteral("--out"), out };
         if (!mode.isEmpty())
             args << QStringLiteral("--mode") << mode;
         const Run run = render(args);
@@ -144,7 +159,8 @@ private slots:
         QCOMPARE(pictures(out), expected);
         QCOMPARE(pictures(goldenDir), expected);
 
-        const QString failures = QStringLiteral(VELK_FAILURES_DIR "/") + QString::fromLatin1(QTest::currentDataTag());
+        const QString failures
+            = QStringLiteral(VELK_FAILURES_DIR "/") + QString::fromLatin1(QTest::currentDataTag());
         QDir(failures).removeRecursively();
         QStringList mismatches;
         for (const QString& name : expected) {
@@ -173,18 +189,8 @@ private slots:
     void fileNamesAreSafeAndUnique()
     {
         const QString dir = QDir::tempPath() + QStringLiteral("/names");
-        Fixture::writeFile(dir + QStringLiteral("/simpleui.rc"), R"(<simpleui>
-  <simplecat id="Play"><name lang="en">Play</name></simplecat>
-  <simplecat id="play"><name lang="en">Games</name></simplecat>
-  <simplecat id="Bad id/&#xfc;*"><name lang="en">Odd</name></simplecat>
-  <simplecat id=""><name lang="en">Nameless</name></simplecat>
-  <simplecat id="Play--x_y"><name lang="en">Clash</name></simplecat>
-  <folder simplecat="Play" id="x y"><name lang="en">XY</name></folder>
-  <folder simplecat="Play" id="x y/deep"><name lang="en">Deep</name></folder>
-  <folder simplecat="Play" id="empty"><name lang="en">Empty</name></folder>
-  <parcel simplecat="Play/x y/deep" extraargs="/usr/bin/xeyes"><name lang="en">Eyes</name></parcel>
-</simpleui>
-)");
+        Fixture::writeFile(dir + QStringLiteral("/simpleui.rc"), oddNames);
+
         const QString out = dir + QStringLiteral("/out");
         const Run run = render({ dir + QStringLiteral("/simpleui.rc"), QStringLiteral("--size=640x480"),
             QStringLiteral("--mode=home"), QStringLiteral("--out=") + out });
@@ -213,23 +219,27 @@ private slots:
         const QString out = QStringLiteral("--out=/tmp/unused");
         const QString demo = QStringLiteral(VELK_DEMO_LAYOUT);
         QTest::newRow("no size") << QStringList { demo, out } << 1 << QByteArray("--size is missing");
-        QTest::newRow("no out") << QStringList { demo, "--size", "800x600" } << 1 << QByteArray("--out is missing");
-        QTest::newRow("zero size") << QStringList { demo, "--size", "0x600", out } << 1 << QByteArray("--size");
-        QTest::newRow("size not WxH") << QStringList { demo, "--size", "big", out } << 1 << QByteArray("--size");
-        QTest::newRow("value missing") << QStringList { demo, out, "--size" } << 1 << QByteArray("needs a value");
-        QTest::newRow("unknown option") << QStringList { demo, "--size=8x8", out, "--fast" } << 1
-                                        << QByteArray("unknown option --fast");
+        QTest::newRow("no out") << QStringList { demo, "--size", "800x600" } << 1
+                                << QByteArray("--out is missing");
+        QTest::newRow("zero size") << QStringList { demo, "--size", "0x600", out } << 1
+                                   << QByteArray("--size");
+        QTest::newRow("size not WxH")
+            << QStringList { demo, "--size", "big", out } << 1 << QByteArray("--size");
+        QTest::newRow("value missing")
+            << QStringList { demo, out, "--size" } << 1 << QByteArray("needs a value");
+        QTest::newRow("unknown option")
+            << QStringList { demo, "--size=8x8", out, "--fast" } << 1 << QByteArray("unknown option --fast");
         QTest::newRow("two files") << QStringList { demo, demo, "--size=8x8", out } << 1
                                    << QByteArray("unexpected argument");
-        QTest::newRow("mode with a path") << QStringList { demo, "--size=8x8", out, "--mode=../x" } << 1
-                                          << QByteArray("--mode");
-        QTest::newRow("lang with a path") << QStringList { demo, "--size=8x8", out, "--lang=../../x" } << 1
-                                          << QByteArray("--lang");
-        QTest::newRow("missing file") << QStringList { "/nowhere/simpleui.rc", "--size=8x8", out } << 2
-                                      << QByteArray(
-                                             "Failed to load settings: simpleui.rc does not exist or is not readable.");
-        QTest::newRow("broken file") << QStringList { QDir::tempPath() + "/broken.rc", "--size=8x8", out } << 2
-                                     << QByteArray("Failed to load settings: simpleui.rc is corrupted.");
+        QTest::newRow("mode with a path")
+            << QStringList { demo, "--size=8x8", out, "--mode=../x" } << 1 << QByteArray("--mode");
+        QTest::newRow("lang with a path")
+            << QStringList { demo, "--size=8x8", out, "--lang=../../x" } << 1 << QByteArray("--lang");
+        QTest::newRow("missing file")
+            << QStringList { "/nowhere/simpleui.rc", "--size=8x8", out } << 2
+            << QByteArray("Failed to load settings: simpleui.rc does not exist or is not readable.");
+        QTest::newRow("broken file") << QStringList { QDir::tempPath() + "/broken.rc", "--size=8x8", out }
+                                     << 2 << QByteArray("Failed to load settings: simpleui.rc is corrupted.");
     }
 
     void badArguments()
@@ -257,11 +267,13 @@ private slots:
         QFile::remove(catalogue);
         const auto folderPicture = [](const QString& lang, const QString& out) {
             const Run run = render({ QStringLiteral(VELK_DEMO_LAYOUT), QStringLiteral("--size=1024x768"),
-                QStringLiteral("--mode=home"), QStringLiteral("--lang=") + lang, QStringLiteral("--out=") + out });
+                QStringLiteral("--mode=home"), QStringLiteral("--lang=") + lang,
+                QStringLiteral("--out=") + out });
             return run.status == 0 ? QImage(out + QStringLiteral("/Play--toys.png")) : QImage();
         };
         const QImage english = folderPicture(QStringLiteral("en"), QDir::tempPath() + QStringLiteral("/en"));
-        const QImage german = folderPicture(QStringLiteral("de_DE"), QDir::tempPath() + QStringLiteral("/de"));
+        const QImage german
+            = folderPicture(QStringLiteral("de_DE"), QDir::tempPath() + QStringLiteral("/de"));
         QVERIFY(!english.isNull() && !german.isNull());
         // "Spielzeug" in the folder bar: the layout's German names are used.
         QVERIFY(english != german);
