@@ -1,0 +1,127 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de" sourcelanguage="en">
+<context>
+    <name>ContentsView</name>
+    <message>
+        <location filename="../../launcher/contents/pagecomposer.cpp" line="+207"/>
+        <source>Back to %1 tab</source>
+        <translation>Zurück zu %1</translation>
+    </message>
+</context>
+<context>
+    <name>MainTabBar</name>
+    <message>
+        <location filename="../../launcher/tabbar/maintabbar.cpp" line="+118"/>
+        <location line="+231"/>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <location line="-230"/>
+        <source>On-line help</source>
+        <translation>Online-Hilfe</translation>
+    </message>
+    <message>
+        <location line="+367"/>
+        <source>Access on-line help</source>
+        <translation>Online-Hilfe öffnen</translation>
+    </message>
+</context>
+<context>
+    <name>MainWidget</name>
+    <message>
+        <location filename="../../launcher/shell/loginpage.cpp" line="+80"/>
+        <source>Log in</source>
+        <translation>Anmelden</translation>
+    </message>
+    <message>
+        <location line="+36"/>
+        <source>WELCOME</source>
+        <translation>WILLKOMMEN</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Password:</source>
+        <translation>Passwort:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Login failed.</source>
+        <translation>Anmeldung fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Warning: Caps Lock on.</source>
+        <translation>Achtung: Die Feststelltaste ist aktiviert.</translation>
+    </message>
+</context>
+<context>
+    <name>VelkCustomizerWidget</name>
+    <message>
+        <location filename="../../customizer/velkcustomizerwidget.cpp" line="+218"/>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Failed to save favorites.</source>
+        <translation>Die Favoriten konnten nicht gespeichert werden.</translation>
+    </message>
+</context>
+<context>
+    <name>VelkCustomizerWidgetBase</name>
+    <message>
+        <location filename="../../customizer/velkcustomizerwidgetbase.cpp" line="+124"/>
+        <source>Customize</source>
+        <translation>Anpassen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Use the Add button to add items from Available Favorites into your Current Favorites list.
+Use the up and down arrows to specify the order of your Favorites on the tab.</source>
+        <translation>Mit „Hinzufügen“ übernehmen Sie Einträge aus „Verfügbare Favoriten“ in Ihre Liste „Aktuelle Favoriten“.
+Mit „Nach oben“ und „Nach unten“ legen Sie die Reihenfolge Ihrer Favoriten auf der Registerkarte fest.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>A&amp;vailable Favorites:</source>
+        <translation>&amp;Verfügbare Favoriten:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Add</source>
+        <translation>&amp;Hinzufügen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Remove</source>
+        <translation>&amp;Entfernen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Current &amp;Favorites:</source>
+        <translation>Aktuelle &amp;Favoriten:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Up</source>
+        <translation>&amp;Nach oben</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Down</source>
+        <translation>Nach &amp;unten</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+</context>
+</TS>
