@@ -1,10 +1,8 @@
 #include "mainapp.h"
 #include "mainwidget.h"
-#include "paths.h"
 #include "reloadsignal.h"
 #include "windowhints.h"
 
-#include <QLocale>
 #include <QTranslator>
 
 int main(int argc, char** argv)
@@ -15,10 +13,8 @@ int main(int argc, char** argv)
 
     MainApp app(argc, argv);
     QTranslator translator;
-    // Null delimiters and suffix: the toolkit's defaults, so de_DE also finds VelkLauncher_de.qm.
-    [[maybe_unused]] const bool loaded
-        = translator.load(QLatin1String("VelkLauncher_") + QLocale::system().name(),
-            QString::fromLocal8Bit(Paths::messagesDir), QString(), QString());
+    // A missing catalogue leaves the texts untranslated; nothing to report.
+    [[maybe_unused]] const bool loaded = MainApp::loadTranslation(translator);
     app.installTranslator(&translator);
     // SIGCHLD stays at its default: launched programs are detached by a double
     // fork, and the exit statuses the launcher waits for must stay right.

@@ -4,6 +4,7 @@
 #include "maintabbar.h"
 #include "mainwidget.h"
 #include "reloadsignal.h"
+#include "wmready.h"
 #include "xsupport.h"
 
 #include <QDir>
@@ -56,6 +57,7 @@ class TestMainWidget : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void showLauncherMakesTheWindowTheDesktop();
@@ -71,6 +73,11 @@ private:
     MainWidget* startWindow();
     MainWidget* m_window = nullptr;
 };
+
+void TestMainWidget::initTestCase()
+{
+    QVERIFY(waitForWindowManager());
+}
 
 void TestMainWidget::init()
 {
@@ -121,7 +128,7 @@ void TestMainWidget::closeRequestIsRefused()
 {
     MainWidget* window = startWindow();
     QVERIFY(window);
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(QTest::qWaitForWindowExposed(window, 20000));
     int closeEvents = 0;
     struct CloseCounter : QObject {
         int* count;
@@ -162,7 +169,7 @@ void TestMainWidget::followsTheScreenSize()
 {
     MainWidget* window = startWindow();
     QVERIFY(window);
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(QTest::qWaitForWindowExposed(window, 20000));
     const QPoint position = window->pos();
     QCOMPARE(window->size(), QSize(1024, 768));
     // A real mode change of the X server's screen, through RandR.
@@ -264,7 +271,7 @@ void TestMainWidget::sessionStartFollowsTheMarkerFiles()
 
     MainWidget* window = startWindow();
     QVERIFY(window);
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(QTest::qWaitForWindowExposed(window, 20000));
     QCOMPARE(window->mainTabBar()->isVisible(), launcherShown);
     QCOMPARE(window->mainContentsView()->isVisible(), launcherShown);
     QVERIFY(!QFile::exists(oneShotMarker));

@@ -1,4 +1,5 @@
 #include "fixture.h"
+#include "wmready.h"
 #include "xsupport.h"
 
 #include <QDir>
@@ -55,6 +56,7 @@ private slots:
 
 void TestVelkLauncher::initTestCase()
 {
+    QVERIFY(waitForWindowManager());
     // The mode tool counts the loads: every load of the settings runs it once.
     // The first load waits at the gate while it exists, so a test can signal
     // the launcher in the middle of its start.

@@ -1,4 +1,5 @@
 #include "windowhints.h"
+#include "wmready.h"
 #include "xsupport.h"
 
 #include <QElapsedTimer>
@@ -13,6 +14,7 @@ class TestWindowHints : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void roleIsReadBackFromTheServer_data();
     void roleIsReadBackFromTheServer();
     void leavingTheLoginPageDropsFullScreenAndAbove();
@@ -38,6 +40,11 @@ bool TestWindowHints::waitForStates(QWidget& window, const QStringList& wanted, 
     });
 }
 
+void TestWindowHints::initTestCase()
+{
+    QVERIFY(waitForWindowManager());
+}
+
 void TestWindowHints::roleIsReadBackFromTheServer_data()
 {
     QTest::addColumn<int>("role");
@@ -59,7 +66,7 @@ void TestWindowHints::roleIsReadBackFromTheServer()
     QWidget window;
     window.resize(200, 100);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, 20000));
     setWindowRole(appDisplay(), window.winId(), WindowRole(role));
     QTRY_COMPARE(XSupport::atomProperty(window.winId(), "_NET_WM_WINDOW_TYPE"), QStringList { type });
     QVERIFY2(waitForStates(window, states),
@@ -73,7 +80,7 @@ void TestWindowHints::leavingTheLoginPageDropsFullScreenAndAbove()
     QWidget window;
     window.resize(200, 100);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, 20000));
     setWindowRole(appDisplay(), window.winId(), Dock);
     QVERIFY(waitForStates(window, { "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_ABOVE" }));
     leaveOnTop(appDisplay(), window.winId());
