@@ -1,0 +1,310 @@
+#!/bin/bash
+# Builds the Debian package from the build tree, installs it with apt-get in a
+# throw-away root, checks that its files land where the programs look for
+# them and that the shipped layout checks clean, then purges it and checks
+# that nothing of it is left.
+#
+#   tst_package.sh PACKAGE_CONF      (run under tests/harness/vtest)
+#
+# The throw-away root is an overlay over the machine's own root whose upper
+# layer is a tmpfs: every change dpkg makes there lives in memory and is gone
+# with this test's mount namespace. dpkg and apt-get only ever run chrooted
+# into it (in_root), never on the machine itself.
+#
+# "A && B || fail" is meant throughout (the check fails when either test
+# does), and ${Field} in single quotes is dpkg-query's own format.
+# shellcheck disable=SC2015,SC2016
+set -uo pipefail
+
+skip() {
+    echo "SKIP: $*"
+    exit 77
+}
+abort() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+conf=${1:?usage: tst_package.sh PACKAGE_CONF}
+[ -r "$conf" ] || abort "cannot read $conf"
+# shellcheck source=/dev/null
+. "$conf"
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+# The mounts below must die with a private mount namespace.
+[ -n "${VTEST_INSIDE:-}" ] || abort "run this under tests/harness/vtest"
+case "$SANITIZE" in
+    ON | on | TRUE | true | 1 | YES | yes)
+        skip "the programs of this build carry the sanitizers; the package ships plain builds" ;;
+esac
+[ "$PREFIX" = /usr ] ||
+    skip "the Debian package is made for the install prefix /usr; this build has $PREFIX (configure with -DCMAKE_INSTALL_PREFIX=/usr)"
+# dpkg must own the files it installs as the real root; a user namespace's
+# root sees the machine's files as owned by nobody.
+read -r inside outside count </proc/self/uid_map
+[ "$inside $outside $count" = "0 0 4294967295" ] || skip "installing a package needs the real root user"
+[ -r "$CPACK_CONFIG" ] || abort "no $CPACK_CONFIG: configure and build the project first"
+
+work=$(mktemp -d /tmp/velk-package.XXXXXX)
+root=$work/root
+pkg=velklauncher
+sys_path=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
+user_path=/usr/local/bin:/usr/bin:/bin:/usr/games
+
+in_root() {
+    chroot "$root" /usr/bin/env -i PATH=$sys_path HOME=/root LC_ALL=C.UTF-8 \
+        DEBIAN_FRONTEND=noninteractive "$@"
+}
+# Runs a command in the root, shows its output only when it fails.
+in_root_logged() {
+    local log=$work/last.log
+    if ! in_root "$@" >"$log" 2>&1; then
+        cat "$log" >&2
+        return 1
+    fi
+}
+
+# --- the package ------------------------------------------------------------
+"$CPACK" -G DEB --config "$CPACK_CONFIG" -B "$work/cpack" >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log" >&2; abort "cpack could not build the package"; }
+debs=("$work/cpack/${pkg}"_*.deb)
+[ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] || abort "cpack gave no single ${pkg}_*.deb: ${debs[*]}"
+deb=${debs[0]}
+
+# --- the throw-away root ----------------------------------------------------
+# The lower layer is the machine's root file system alone, without the
+# file systems mounted on it (this test's own /tmp, /opt and /home).
+lower=$work/lower
+mkdir -p "$lower" "$work/layer" "$root"
+mount --bind -o ro / "$lower" || abort "cannot bind the machine's root"
+mount -t tmpfs -o mode=755 velk-package-layer "$work/layer" || abort "cannot mount the upper layer"
+mkdir "$work/layer/upper" "$work/layer/work"
+mount -t overlay velk-package-root \
+    -o "lowerdir=$lower,upperdir=$work/layer/upper,workdir=$work/layer/work" "$root" ||
+    abort "cannot mount the overlay root"
+[ "$(findmnt -n -o FSTYPE --mountpoint "$root")" = overlay ] || abort "$root is no overlay; not installing anything"
+for d in proc sys dev; do
+    mount --rbind "/$d" "$root/$d" || abort "cannot bind /$d"
+done
+# A fresh machine's /opt is empty, and the test's own scratch space stays
+# out of the upper layer, which must show only what dpkg changed.
+for d in tmp run opt; do
+    mount -t tmpfs -o mode=755 "velk-package-$d" "$root/$d" || abort "cannot mount /$d"
+done
+chmod 1777 "$root/tmp"
+mkdir -m 755 "$root/tmp/deb"
+install -m 644 "$deb" "$root/tmp/deb/"
+debname=$(basename "$deb")
+
+# What of the package's paths the root had before, so that removal can be
+# told apart from paths that belong to others as well.
+dpkg-deb -c "$deb" | awk '{ print $6 }' | sed -e 's|^\./|/|' -e 's|/$||' -e '/^$/d' >"$work/contents"
+declare -A existed=()
+while IFS= read -r path; do
+    [ -e "$root$path" ] && existed[$path]=1
+done <"$work/contents"
+
+# --- install ----------------------------------------------------------------
+# Everything the package needs is on the machine already; the test has no
+# network, so apt-get must get by without downloading.
+in_root_logged sh -c "cd /tmp/deb && apt-get install -y ./$debname" ||
+    abort "apt-get install ./$debname failed in the throw-away root"
+
+in_root dpkg -L "$pkg" | sed -e '/^\/\.$/d' -e 's|/$||' >"$work/installed" ||
+    abort "dpkg -L $pkg lists nothing after the installation"
+while IFS= read -r path; do
+    [ -e "$root$path" ] || [ -L "$root$path" ] || fail "dpkg lists $path, which is not there"
+done <"$work/installed"
+
+expect_file() { # PATH [x]
+    if [ ! -f "$root$1" ]; then
+        fail "missing: $1"
+    elif [ "${2:-}" = x ] && [ ! -x "$root$1" ]; then
+        fail "not executable: $1"
+    fi
+}
+
+# Programs, on the PATH a user gets, so that the customiser's
+# "killall -s 10 VelkLauncher" and the session find them by name.
+for prog in VelkLauncher VelkCustomizer velk-layout velk-session; do
+    expect_file "$BINDIR/$prog" x
+done
+for prog in VelkLauncher VelkCustomizer velk-layout; do
+    found=$(chroot "$root" /usr/bin/env -i PATH=$user_path sh -c "command -v $prog")
+    [ "$found" = "$BINDIR/$prog" ] || fail "$prog on a user's PATH is '$found', not $BINDIR/$prog"
+done
+expect_file "$UISTYLE" x
+expect_file "$KCHECKPASS" x
+expect_file "$CLASSICDESK" x
+
+# The system-wide layout is the demo's installed form, which names the
+# desktop entries installed beside it and nothing in the build tree.
+expect_file "$DATA_DIR/simpleui.rc"
+expect_file "$DATA_DIR/demo/simpleui.rc"
+cmp -s "$DEMO_INSTALLED_LAYOUT" "$root$DATA_DIR/simpleui.rc" ||
+    fail "$DATA_DIR/simpleui.rc is not the installed demo layout"
+grep -qF "$BUILD_DIR" "$root$DATA_DIR/simpleui.rc" && fail "$DATA_DIR/simpleui.rc refers to the build tree"
+for entry in "$SOURCE_DIR"/data/demo/applications/*.desktop; do
+    expect_file "$DATA_DIR/demo/applications/$(basename "$entry")"
+done
+[ -s "$SKINS_LIST" ] || fail "no skin list at $SKINS_LIST"
+while IFS= read -r picture; do
+    [ -n "$picture" ] && expect_file "$DATA_DIR/$picture"
+done <"$SKINS_LIST"
+
+# Translations: every catalogue the build compiled, byte for byte.
+[ -z "$REQUIRED_QM" ] || expect_file "$MESSAGES_DIR/$REQUIRED_QM"
+for qm in "$TRANSLATIONS_BUILD_DIR"/VelkLauncher_*.qm; do
+    [ -f "$qm" ] || continue
+    cmp -s "$qm" "$root$MESSAGES_DIR/$(basename "$qm")" || fail "$MESSAGES_DIR/$(basename "$qm") differs from the build's"
+done
+
+expect_file "${HELP_DIR%/}/en/desktop.html"
+expect_file "${HELP_DIR%/}/de/desktop.html"
+
+# PAM service of the password checker, with the files it includes.
+expect_file "$PAM_DIR/$PAM_SERVICE"
+if [ -f "$root$PAM_DIR/$PAM_SERVICE" ]; then
+    while read -r word included _; do
+        [ "$word" = "@include" ] && expect_file "$PAM_DIR/$included"
+    done <"$root$PAM_DIR/$PAM_SERVICE"
+fi
+
+# The session entry, where display managers read them, the script it starts
+# and the launcher that script runs.
+session=/usr/share/xsessions/velk.desktop
+[ "$XSESSIONS_DIR" = "${session%/*}" ] ||
+    fail "the session entry goes to $XSESSIONS_DIR, where display managers do not look (${session%/*})"
+expect_file "$session"
+if [ -f "$root$session" ]; then
+    for key in Exec TryExec; do
+        target=$(sed -n "s/^$key=//p" "$root$session")
+        [ -n "$target" ] || { fail "$session has no $key"; continue; }
+        [ "${target#/}" != "$target" ] && [ -x "$root$target" ] || fail "$session: $key=$target is no installed program"
+    done
+    script=$(sed -n 's/^Exec=//p' "$root$session")
+    if [ -f "$root$script" ]; then
+        launcher=$(sed -n 's/^launcher="\(.*\)"$/\1/p' "$root$script")
+        [ "$launcher" = "$BINDIR/VelkLauncher" ] || fail "$script starts '$launcher', not $BINDIR/VelkLauncher"
+    fi
+fi
+
+# Manual pages, where man finds them.
+for page in VelkLauncher VelkCustomizer velk-layout; do
+    expect_file "$MANDIR/man1/$page.1.gz"
+    gzip -t "$root$MANDIR/man1/$page.1.gz" 2>/dev/null || fail "$MANDIR/man1/$page.1.gz is no gzip file"
+    if [ -x "$root/usr/bin/man" ]; then
+        found=$(in_root man -w "$page" 2>&1)
+        [ "$found" = "$MANDIR/man1/$page.1.gz" ] || fail "man -w $page: '$found'"
+    fi
+done
+
+# The installed programs find every library they need.
+while IFS= read -r path; do
+    [ -f "$root$path" ] && [ "$(head -c 4 "$root$path" | od -An -c | tr -d ' ')" = '177ELF' ] || continue
+    echo "$path" >>"$work/elves"
+    missing=$(in_root ldd "$path" 2>&1 | grep 'not found')
+    [ -z "$missing" ] || fail "$path: $missing"
+done <"$work/installed"
+[ -s "$work/elves" ] || fail "the package holds no programs"
+
+# --- the installed layout, in every mode ------------------------------------
+# An empty HOME, so the system copy is the one read; the mode comes from the
+# installed mode tool, set the way the manual page says.
+run_check() { # MODE
+    local home out status
+    home=$(mktemp -d "$root/tmp/home.XXXXXX")
+    out=$(chroot "$root" /usr/bin/env -i PATH=$user_path HOME="${home#"$root"}" USER=user LC_ALL=C.UTF-8 \
+        velk-layout check 2>&1)
+    status=$?
+    [ $status = 0 ] && [ -z "$out" ] || fail "velk-layout check in mode $1: status $status, output: $out"
+}
+mode=$(in_root "$UISTYLE" mode | head -n 1)
+[ "$mode" = home ] || fail "$UISTYLE mode prints '$mode' on a fresh install, not home"
+run_check home
+for m in business student accessibility; do
+    if ! in_root_logged "$UISTYLE" set "$m"; then
+        fail "$UISTYLE set $m failed"
+        continue
+    fi
+    mode=$(in_root "$UISTYLE" mode | head -n 1)
+    [ "$mode" = "$m" ] || fail "$UISTYLE mode prints '$mode' after 'set $m'"
+    run_check "$m"
+done
+
+# --- the package's declared relations ---------------------------------------
+status=$(in_root dpkg-query -W -f='${Status}' "$pkg")
+[ "$status" = "install ok installed" ] || fail "dpkg status of $pkg: $status"
+depends=$(in_root dpkg-query -W -f='${Depends}' "$pkg")
+recommends=$(in_root dpkg-query -W -f='${Recommends}' "$pkg")
+in_root dpkg -s "$pkg" | grep -q "^Depends: " || fail "dpkg -s $pkg lists no Depends"
+names() { # RELATIONS -> one package name a line
+    tr ',|' '\n' <<<"$1" | sed -e 's/(.*)//' -e 's/:.*//' -e 's/[[:space:]]//g' -e '/^$/d'
+}
+names "$depends" | sort -u >"$work/depends"
+for need in libqt6core6 libqt6gui6 libqt6widgets6 libqt6xml6 libstartup-notification0 \
+    x11-xserver-utils psmisc fonts-dejavu-core; do
+    grep -qx "$need" "$work/depends" || fail "Depends lacks $need: $depends"
+done
+names "$recommends" | grep -qx openbox || fail "Recommends lacks openbox: $recommends"
+
+# Every library a program loads directly, and the Qt plugins it needs on X
+# (the xcb platform, JPEG for the login page picture), must come from a
+# package the Depends name: a fresh machine has nothing else.
+owner() { # PATH -> package owning it, tried with and without /usr (merged /usr)
+    local p=$1 cand line
+    for cand in "$p" "/usr$p" "${p#/usr}" "$(readlink -f "$root$p" | sed "s|^$root||")"; do
+        line=$(in_root dpkg -S "$cand" 2>/dev/null | grep -v '^diversion' | grep -F ": $cand" | head -n 1)
+        [ -n "$line" ] && { echo "${line%%:*}"; return 0; }
+    done
+    return 1
+}
+needed_from() { # ELF-PATH -> the paths of the libraries it names as NEEDED
+    local elf=$1 sonames
+    sonames=$(readelf -d "$root$elf" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')
+    in_root ldd "$elf" | awk -v names=" $sonames" '$2 == "=>" && index(names, " " $1 " ") { print $3 }'
+}
+{
+    while IFS= read -r elf; do needed_from "$elf"; done <"$work/elves"
+    echo "${QT_PLUGIN_DIR%/}/platforms/libqxcb.so"
+    echo "${QT_PLUGIN_DIR%/}/imageformats/libqjpeg.so"
+} | sort -u >"$work/libraries"
+[ -s "$work/libraries" ] || fail "found no libraries the programs need"
+while IFS= read -r lib; do
+    who=$(owner "$lib") || { fail "no package owns $lib"; continue; }
+    grep -qx "$who" "$work/depends" || fail "$lib comes from $who, which Depends does not name: $depends"
+done <"$work/libraries"
+
+# --- purge ------------------------------------------------------------------
+in_root_logged apt-get remove --purge -y "$pkg" || fail "apt-get remove --purge $pkg failed"
+status=$(in_root dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null)
+case "$status" in "" | "unknown ok not-installed" | "purge ok not-installed") ;; *) fail "after the purge $pkg is '$status'" ;; esac
+
+while IFS= read -r path; do
+    if [ -n "${existed[$path]:-}" ]; then
+        [ -e "$root$path" ] || fail "the purge removed $path, which was there before"
+    elif [ -e "$root$path" ] || [ -L "$root$path" ]; then
+        fail "left after the purge: $path"
+    fi
+done <"$work/installed"
+[ -e "$root$UISTYLE_CONF" ] && fail "left after the purge: $UISTYLE_CONF (written by uistyle set)"
+left=$(find "$root/opt" -mindepth 1 2>/dev/null)
+[ -z "$left" ] && [ -d "$root/opt" ] || fail "left in /opt after the purge: $left"
+# Whatever else changed in the root is in the upper layer: files and new
+# folders outside dpkg's and apt's own records, caches and logs are residue,
+# and so are removals (whiteouts) of files that were there before.
+residue=$(cd "$work/layer/upper" && find . -mindepth 1 \
+    \( -path ./var/lib/dpkg -o -path ./var/lib/apt -o -path ./var/cache -o -path ./var/log \) -prune -o \
+    \( -type d -exec sh -c '[ -d "$0/${1#./}" ]' "$lower" {} \; \) -o -print | sed 's|^\.||')
+[ -z "$residue" ] || fail "the package left changes in the root: $residue"
+
+if [ $failures -gt 0 ]; then
+    echo "$failures check(s) failed" >&2
+    exit 1
+fi
+echo "PASS: $debname installed, checked in every mode and purged in a throw-away root"
+exit 0
