@@ -23,8 +23,7 @@
 
 namespace {
 
-struct Frame
-{
+struct Frame {
     std::vector<char> pixels;
 };
 
@@ -32,7 +31,7 @@ Frame grab(Display* dpy)
 {
     const int screen = DefaultScreen(dpy);
     XImage* image = XGetImage(dpy, RootWindow(dpy, screen), 0, 0, DisplayWidth(dpy, screen),
-                              DisplayHeight(dpy, screen), AllPlanes, ZPixmap);
+        DisplayHeight(dpy, screen), AllPlanes, ZPixmap);
     Frame frame;
     if (image) {
         frame.pixels.assign(image->data, image->data + image->bytes_per_line * image->height);
@@ -128,7 +127,7 @@ int main(int argc, char** argv)
         return 1;
     std::printf("program: %s\n", qPrintable(program));
     std::printf("first complete frame: median %.1f ms, min %.1f ms, max %.1f ms over %zu runs\n",
-                times[times.size() / 2], times.front(), times.back(), times.size());
+        times[times.size() / 2], times.front(), times.back(), times.size());
     std::printf("memory once settled: Rss %ld KiB, Pss %ld KiB\n", kib(memory, "Rss:"), kib(memory, "Pss:"));
     XCloseDisplay(dpy);
     return 0;

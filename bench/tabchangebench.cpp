@@ -49,8 +49,9 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents();
     }
     std::sort(times.begin(), times.end());
-    std::printf("tab change with repaint: median %.2f ms, 90th percentile %.2f ms, max %.2f ms over %d changes"
-                " (one 60 Hz frame: 16.7 ms)\n",
-                times[times.size() / 2], times[times.size() * 9 / 10], times.back(), rounds);
+    std::printf(
+        "tab change with repaint: median %.2f ms, 90th percentile %.2f ms, max %.2f ms over %d changes"
+        " (one 60 Hz frame: 16.7 ms)\n",
+        times[times.size() / 2], times[times.size() * 9 / 10], times.back(), rounds);
     return 0;
 }

@@ -5,8 +5,7 @@
 
 // What one cell of the icon grid launches. The cell owns it; the launcher
 // shell only borrows it for the duration of one launch.
-struct ApplicationItem
-{
+struct ApplicationItem {
     QString icon;
     QString selectedIcon;
     QString exec;

@@ -21,7 +21,7 @@ QString resolveSkinImage(const SimpleSettings& settings, const QString& value);
 // First application entry anywhere in the catalogue with this identity pair;
 // within a contents, direct entries win over entries inside its folders.
 CategoryItem* findItem(const std::vector<std::unique_ptr<SimpleCategory>>& categories,
-                       const QString& shortcut, const QString& extraArgs);
+    const QString& shortcut, const QString& extraArgs);
 
 // The contents of the folder reached by a slash-separated folder path, or nullptr.
 CategoryContents* findContents(CategoryContents* contents, const QString& path);

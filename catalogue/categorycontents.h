@@ -6,8 +6,7 @@
 struct CategoryItem;
 
 // The children of a tab or folder, in file order; views show folders first.
-struct CategoryContents
-{
+struct CategoryContents {
     CategoryContents();
     ~CategoryContents();
     CategoryContents(const CategoryContents&) = delete;

@@ -8,8 +8,7 @@
 
 // One entry of the layout: an application ("parcel") or a folder. Its identity,
 // wherever favourites are matched, is the pair (shortcut, extraArgs).
-struct CategoryItem
-{
+struct CategoryItem {
     CategoryItem();
     ~CategoryItem();
     CategoryItem(const CategoryItem&) = delete;

@@ -7,8 +7,7 @@
 #include <memory>
 
 // One tab. The contents view finds a tab's category by comparing `name` with the label.
-struct SimpleCategory
-{
+struct SimpleCategory {
     SimpleCategory();
     ~SimpleCategory();
     SimpleCategory(const SimpleCategory&) = delete;

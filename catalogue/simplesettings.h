@@ -12,8 +12,7 @@
 struct CategoryItem;
 
 // The root of the catalogue: one object per load, owning the whole tree.
-struct SimpleSettings
-{
+struct SimpleSettings {
     SimpleSettings();
     ~SimpleSettings();
     SimpleSettings(const SimpleSettings&) = delete;

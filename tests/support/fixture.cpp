@@ -6,12 +6,11 @@
 #include <QTest>
 #include <QUuid>
 
-#include <sys/mount.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/mount.h>
 
 namespace Fixture {
 
@@ -35,8 +34,9 @@ QByteArray readFile(const QString& path)
 void writeScript(const QString& path, const QByteArray& body)
 {
     writeFile(path, "#!/bin/sh\n" + body);
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                    | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    QFile::setPermissions(path,
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+            | QFile::ReadOther | QFile::ExeOther);
 }
 
 static bool reportMount(int rc, const QString& what)
@@ -72,14 +72,15 @@ bool bindMount(const QString& source, const QString& target, bool readOnly)
 
 bool overlayWritable(const QString& dir)
 {
-    const QString base = QDir::tempPath() + QStringLiteral("/overlay-") + QUuid::createUuid().toString(QUuid::Id128);
+    const QString base
+        = QDir::tempPath() + QStringLiteral("/overlay-") + QUuid::createUuid().toString(QUuid::Id128);
     QDir().mkpath(base);
     if (!mountTmpfs(base))
         return false;
     QDir().mkpath(base + QStringLiteral("/upper"));
     QDir().mkpath(base + QStringLiteral("/work"));
-    const QByteArray options = QFile::encodeName(
-        QStringLiteral("lowerdir=%1,upperdir=%2/upper,workdir=%2/work").arg(dir, base));
+    const QByteArray options
+        = QFile::encodeName(QStringLiteral("lowerdir=%1,upperdir=%2/upper,workdir=%2/work").arg(dir, base));
     return reportMount(
         ::mount("overlay", QFile::encodeName(dir).constData(), "overlay", 0, options.constData()), dir);
 }

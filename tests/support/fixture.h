@@ -29,8 +29,7 @@ bool overlayWritable(const QString& dir);
 QString sourceDir();
 QString buildDir();
 
-class EnvGuard
-{
+class EnvGuard {
 public:
     explicit EnvGuard(const char* name);
     EnvGuard(const char* name, const QByteArray& value);

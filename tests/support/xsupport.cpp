@@ -28,7 +28,7 @@ QStringList atomProperty(unsigned long window, const char* property)
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     if (XGetWindowProperty(dpy, window, XInternAtom(dpy, property, False), 0, 64, False, XA_ATOM, &type,
-                           &format, &count, &after, &data)
+            &format, &count, &after, &data)
             == Success
         && data && format == 32) {
         const Atom* atoms = reinterpret_cast<const Atom*>(data);
