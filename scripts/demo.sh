@@ -66,8 +66,9 @@ mkdir -p "$home/.VelkLauncher"
 cp "$build/data/demo/simpleui.rc" "$home/.VelkLauncher/simpleui.rc"
 export HOME=$home USER=${USER:-$(id -un)} XDG_RUNTIME_DIR=$home/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-if [ "$lang" = en ]; then export LC_ALL=C.UTF-8; else
-    case "$lang" in *_*) export LC_ALL=$lang.UTF-8 ;; *) export LC_ALL=${lang}_$(echo "$lang" | tr a-z A-Z).UTF-8 ;; esac
+# Only the launcher gets the language: this shell may not have that locale.
+if [ "$lang" = en ]; then locale=C.UTF-8; else
+    case "$lang" in *_*) locale=$lang.UTF-8 ;; *) locale=${lang}_$(echo "$lang" | tr a-z A-Z).UTF-8 ;; esac
 fi
 export QT_QPA_PLATFORM=xcb
 
@@ -86,14 +87,14 @@ if [ -n "${DISPLAY:-}" ]; then
     xserver=$!
     openbox --sm-disable >/dev/null 2>&1 &
     sleep 0.5
-    "$build/launcher/shell/VelkLauncher" &
+    LC_ALL=$locale "$build/launcher/shell/VelkLauncher" &
     echo "demo: VelkLauncher runs in the Xephyr window; close that window to stop."
     wait "$xserver" || true
 else
     start_x Xvfb -screen 0 "${size}x24" -nolisten tcp
     openbox --sm-disable >/dev/null 2>&1 &
     sleep 0.5
-    "$build/launcher/shell/VelkLauncher" &
+    LC_ALL=$locale "$build/launcher/shell/VelkLauncher" &
     launcher=$!
     sleep "$seconds"
     kill -0 "$launcher" 2>/dev/null || { echo "demo: VelkLauncher stopped early" >&2; exit 1; }
