@@ -12,20 +12,9 @@
 
 namespace {
 
-const QByteArray workedExampleLayout = R"(<simpleui>
-  <backgroundimage barBackground="barbg.png" selTabLeft="selleftbarbg.png" selTabBackground="seltabrbg.png" selTabRight="selrightbarbg.png" tabDivider="tabdividerbg.png" iconBackground="icon_background.png" folderBarBackground="folderbarbg.png" upFolderHigh="go_up_button_hi.png" upFolderNorm="go_up_button_norm.png"/>
-  <simplecat id="Internet" icon="internet.png"><name lang="en">Internet</name><name lang="de_DE">Netz</name></simplecat>
-  <simplecat id="Play" icon="play.png" background="play_bg.png"><name lang="en">Play</name></simplecat>
-  <simplecat id="Favorites" icon="fav.png"><name lang="en">Favourites</name></simplecat>
-  <folder simplecat="Play" id="games"><name lang="en">Games</name></folder>
-  <folder simplecat="Play" id="/games/cards/"><name lang="en">Cards</name></folder>
-  <parcel simplecat="Internet" shortcut="browser.desktop" icon="web.png"><name lang="en">Web</name><desc lang="en">Browse the web</desc></parcel>
-  <parcel simplecat="Play/games/cards" shortcut="solitaire.desktop"><name lang="en">Solitaire</name></parcel>
-  <parcel simplecat="Internet" shortcut="chat.desktop"><name lang="en">Chat</name><include>zh_TW zh_CN</include></parcel>
-  <parcel simplecat="Internet" shortcut="update.desktop" updatepack="1"><name lang="en">Update</name></parcel>
-  <parcel simplecat="Play/toys" shortcut="toy.desktop"><name lang="en">Toy</name></parcel>
-</simpleui>
-)";
+// The worked example of the layout format, shared with velk-layout's tests.
+const QByteArray workedExampleLayout
+    = Fixture::readFile(Fixture::sourceDir() + QStringLiteral("/tests/catalogue/workedexample.rc"));
 
 const QByteArray corrupted = "Failed to load settings: simpleui.rc is corrupted.\n";
 const QByteArray unreadable = "Failed to load settings: simpleui.rc does not exist or is not readable.\n";
