@@ -35,9 +35,21 @@ Result read(const QString& path, QDomDocument* document)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return { Status::Unreadable, 0, file.errorString() };
-    const QByteArray data = file.read(maxSize + 1);
-    if (file.error() != QFileDevice::NoError)
-        return { Status::Unreadable, 0, file.errorString() };
+    // Read in pieces rather than with read(maxSize + 1): that allocates the
+    // whole limit up front, and freeing so large a block makes the allocator
+    // keep every later picture of the process in a heap it never gives back.
+    QByteArray data;
+    if (!file.isSequential() && file.size() <= maxSize)
+        data.reserve(file.size());
+    char chunk[16 * 1024];
+    while (data.size() <= maxSize) {
+        const qint64 n = file.read(chunk, sizeof chunk);
+        if (n < 0 || file.error() != QFileDevice::NoError)
+            return { Status::Unreadable, 0, file.errorString() };
+        if (n == 0)
+            break;
+        data.append(chunk, n);
+    }
     file.close();
     if (data.size() > maxSize)
         return { Status::Corrupted, 0,

@@ -141,6 +141,7 @@ void ContentsView::showContents(const QString& backgroundPath)
         composePage(backgroundPath, 0);
         resizeContents();
     }
+    rootColorProcess.wait();
 }
 
 void ContentsView::resizeContents()

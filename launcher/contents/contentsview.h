@@ -1,5 +1,7 @@
 #pragma once
 
+#include "childprocess.h"
+
 #include <QColor>
 #include <QHash>
 #include <QImage>
@@ -73,14 +75,18 @@ private slots:
     void slotUpdateView();
 
 private:
-    // A tab background as loaded and as fitted to the view, kept so that
-    // switching tabs does not decode and scale the same picture again.
+    // A tab background fitted to the view, kept so that switching tabs does
+    // not decode and scale the same picture again. The decoded picture itself
+    // is not kept: only a change of the view's size needs it, and it is read
+    // again then.
     struct Background {
-        QImage picture;
+        bool loaded = false; // the file has been read
+        bool missing = false; // and gave no picture
+        QSize pictureSize; // the picture at its own size
         QColor corner;
         QSize fittedSize;
         QImage fitted;
-        QPixmap fittedPixmap;
+        QPixmap fittedPixmap; // shares its pixels with fitted
     };
 
     void showContents(const QString& backgroundPath);
@@ -100,7 +106,7 @@ private:
     void composePage(const QString& backgroundPath, int entryCount);
     void composeTabPage(const QString& backgroundPath, int rows);
     void composeFolderPage(int rows);
-    Background& background(const QString& path);
+    void fitBackground(Background& bg, const QString& path, const QSize& viewSize);
     void setContainerBackground(const QPixmap& pixmap);
     void setRootColor();
 
@@ -128,4 +134,7 @@ private:
     QHash<QString, Background> backgrounds;
     QString rootColor;
     bool rootColorEnabled = true;
+    // The root colour program of the page being shown; the cells are built
+    // while it runs, and showContents() waits for it before it returns.
+    WaitedProcess rootColorProcess;
 };

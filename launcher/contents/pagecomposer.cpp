@@ -8,7 +8,6 @@
 #include "viewitem.h"
 
 #include <QPainter>
-#include <QProcess>
 
 namespace {
 
@@ -31,13 +30,15 @@ QFont textFont()
     return font;
 }
 
-// Pictures are kept in a format that can be painted on and copied into.
-QImage paintable(const QImage& image)
+// Pictures are kept in a format that can be painted on and copied into. The
+// conversion happens in place where the formats allow it.
+QImage paintable(QImage&& image)
 {
     if (image.isNull())
-        return image;
-    return image.convertToFormat(
-        image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        return std::move(image);
+    const QImage::Format format
+        = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    return std::move(image).convertToFormat(format);
 }
 
 // Copies `source` onto `target` at (0, 0), replacing what was there.
@@ -92,21 +93,35 @@ void ContentsView::composePage(const QString& backgroundPath, int entryCount)
     setRootColor();
 }
 
-ContentsView::Background& ContentsView::background(const QString& path)
+void ContentsView::fitBackground(Background& bg, const QString& path, const QSize& viewSize)
 {
-    auto it = backgrounds.find(path);
-    if (it == backgrounds.end()) {
-        Background loaded;
-        const QImage picture(path);
-        if (!picture.isNull()) {
-            // Taken before any scaling: the page continues below the picture
-            // in the colour its bottom-left pixel really has.
-            loaded.corner = picture.pixelColor(0, picture.height() - 1);
-            loaded.picture = paintable(picture);
-        }
-        it = backgrounds.insert(path, loaded);
+    bg.fittedSize = viewSize;
+    bg.fittedPixmap = QPixmap();
+    bg.fitted = QImage();
+    QImage picture;
+    // A picture that could not be loaded is not tried again before a reload.
+    if (!bg.loaded || !bg.missing)
+        picture = QImage(path);
+    bg.loaded = true;
+    bg.missing = picture.isNull();
+    if (bg.missing) {
+        // A missing picture still gives a page of the view's size, in the
+        // colour an empty widget would show.
+        bg.pictureSize = QSize();
+        bg.corner = palette().color(QPalette::Window);
+        bg.fitted = QImage(viewSize, QImage::Format_RGB32);
+        bg.fitted.fill(bg.corner);
+        return;
     }
-    return *it;
+    bg.pictureSize = picture.size();
+    // Taken before any scaling: the page continues below the picture in the
+    // colour its bottom-left pixel really has.
+    bg.corner = picture.pixelColor(0, picture.height() - 1);
+    picture = paintable(std::move(picture));
+    if (picture.size() == QSize(width(), height()))
+        bg.fitted = std::move(picture);
+    else
+        bg.fitted = picture.scaled(viewSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 void ContentsView::composeTabPage(const QString& backgroundPath, int entryCount)
@@ -115,30 +130,14 @@ void ContentsView::composeTabPage(const QString& backgroundPath, int entryCount)
     const int viewHeight = height();
     const QSize viewSize(qMax(viewWidth, 1), qMax(viewHeight, 1));
     composedSize = size();
-    Background& bg = background(backgroundPath);
+    Background& bg = backgrounds[backgroundPath];
+    if (!bg.loaded || bg.fittedSize != viewSize)
+        fitBackground(bg, backgroundPath, viewSize);
 
-    if (!bg.picture.isNull() && bg.picture.size() == QSize(viewWidth, viewHeight)) {
+    if (!bg.missing && bg.pictureSize == QSize(viewWidth, viewHeight)) {
         columns = defaultColumns;
         leftMargin = defaultLeftMargin;
-        if (bg.fittedSize != viewSize) {
-            bg.fittedSize = viewSize;
-            bg.fitted = bg.picture;
-            bg.fittedPixmap = QPixmap();
-        }
     } else {
-        if (bg.fittedSize != viewSize) {
-            bg.fittedSize = viewSize;
-            bg.fittedPixmap = QPixmap();
-            if (bg.picture.isNull()) {
-                // A missing picture still gives a page of the view's size, in
-                // the colour an empty widget would show.
-                bg.fitted = QImage(viewSize, QImage::Format_RGB32);
-                bg.fitted.fill(palette().color(QPalette::Window));
-                bg.corner = palette().color(QPalette::Window);
-            } else {
-                bg.fitted = bg.picture.scaled(viewSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            }
-        }
         // Even a view narrower than one column (or one without a picture)
         // shows a grid of at least one column.
         columns = qMax(1, viewWidth / columnPitch);
@@ -243,12 +242,8 @@ void ContentsView::setRootColor()
     // block the interface for the same result.
     if (color == rootColor)
         return;
-    QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(QString::fromUtf8(Paths::xsetroot), { QStringLiteral("-solid"), color });
-    if (!process.waitForStarted())
-        return;
-    rootColor = color;
-    process.waitForFinished(-1);
+    const QByteArray colorArgument = color.toLatin1();
+    const char* const argv[] = { Paths::xsetroot, "-solid", colorArgument.constData(), nullptr };
+    if (rootColorProcess.start(Paths::xsetroot, argv, true))
+        rootColor = color;
 }

@@ -18,14 +18,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <cstdlib>
-
 namespace {
-
-void runShell(const QByteArray& command)
-{
-    [[maybe_unused]] const int status = std::system(command.constData());
-}
 
 // The page picture fitted to the window, kept so that the repaints of a
 // failure or a Caps Lock change neither reload nor rescale it.
@@ -66,7 +59,7 @@ void setBackground(QWidget* widget, const QBrush& brush)
 
 void MainWidget::setupLoginPage()
 {
-    runShell("touch " + shellQuote(QString::fromLocal8Bit(Paths::doingLoginMarker)).toLocal8Bit());
+    startCommand("touch " + shellQuote(QString::fromLocal8Bit(Paths::doingLoginMarker)).toLocal8Bit());
     ::setWindowRole(appDisplay(), winId(), Dock);
 
     passwordEdit = new QLineEdit(this);
@@ -92,6 +85,7 @@ void MainWidget::setupLoginPage()
     raiseTimer = new QTimer(this);
     connect(raiseTimer, &QTimer::timeout, this, &MainWidget::slotRaiseWindow);
     raiseTimer->start(1000);
+    finishCommands();
 }
 
 void MainWidget::paintLoginPage()

@@ -20,16 +20,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cstdlib>
 #include <memory>
 
 namespace {
-
-// Fire-and-forget shell commands: they return at once, their status is of no interest.
-void runShell(const QByteArray& command)
-{
-    [[maybe_unused]] const int status = std::system(command.constData());
-}
 
 QByteArray removeLoginMarkerCommand()
 {
@@ -67,6 +60,7 @@ MainWidget::MainWidget(QWidget* parent, const char* name, Qt::WindowFlags f)
 
 MainWidget::~MainWidget()
 {
+    finishCommands();
     // The views hold pointers into the catalogue: they go first.
     delete contentsView;
     delete tabBar;
@@ -99,9 +93,24 @@ void MainWidget::initialize()
     layout->addWidget(contentsView);
 
     if (!login) {
-        runShell(removeLoginMarkerCommand());
+        startCommand(removeLoginMarkerCommand());
         startSession();
     }
+    finishCommands();
+}
+
+void MainWidget::startCommand(const QByteArray& command)
+{
+    // Their exit status is of no interest; the commands that must not block
+    // put their work in the background themselves.
+    pendingCommands.push_back(WaitedProcess::shell(command));
+}
+
+void MainWidget::finishCommands()
+{
+    for (WaitedProcess& command : pendingCommands)
+        command.wait();
+    pendingCommands.clear();
 }
 
 void MainWidget::connectViews()
@@ -137,23 +146,27 @@ void MainWidget::showLauncher()
     connectViews();
     if (tabBar->count() > 0)
         contentsView->slotTabChanged(tabBar->tabText(0));
-    runShell("(sleep 10; killall -USR1 netwatch battwatch)&");
-    runShell("(sleep 10; DriveKeeper mount)&");
+    startCommand("(sleep 10; killall -USR1 netwatch battwatch)&");
+    startCommand("(sleep 10; DriveKeeper mount)&");
+    finishCommands();
 }
 
 void MainWidget::startSession()
 {
-    runShell(removeLoginMarkerCommand());
+    startCommand(removeLoginMarkerCommand());
     const QString home = QString::fromLocal8Bit(qgetenv("HOME"));
     const QString oneShot = QStringLiteral("%1/.easysession").arg(home);
     if (QFile::exists(oneShot)) {
         QFile::remove(oneShot);
         showLauncher();
     } else if (QFile::exists(QStringLiteral("%1/.kdesession").arg(home))) {
+        // The full desktop may look at the login marker: it is gone first.
+        finishCommands();
         startClassicDesktop();
     } else {
         showLauncher();
     }
+    finishCommands();
 }
 
 void startClassicDesktop()

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "childprocess.h"
+
 #include <QWidget>
+
+#include <vector>
 
 class ContentsView;
 class MainTabBar;
@@ -58,6 +62,12 @@ private:
     void connectViews();
     void disconnectViews();
 
+    // Shell commands the window waits for. They are started where they
+    // belong and waited for before the function that started them returns,
+    // so that they run while the window goes on preparing itself.
+    void startCommand(const QByteArray& command);
+    void finishCommands();
+
     QVBoxLayout* layout = nullptr;
     MainTabBar* tabBar = nullptr;
     ContentsView* contentsView = nullptr;
@@ -68,6 +78,7 @@ private:
     bool capsLockOn = false;
     QTimer* resetTimer = nullptr;
     QTimer* raiseTimer = nullptr;
+    std::vector<WaitedProcess> pendingCommands;
 };
 
 // Hands the session to the full desktop; not waited for.

@@ -51,13 +51,6 @@ void sendWmState(
     XFlush(display);
 }
 
-static void setWindowType(Display* display, unsigned long window, const char* type)
-{
-    const Atom value = atom(display, type);
-    XChangeProperty(display, window, atom(display, "_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
-        reinterpret_cast<const unsigned char*>(&value), 1);
-}
-
 void setWindowRole(Display* display, unsigned long window, WindowRole role)
 {
     if (!display)
@@ -80,10 +73,19 @@ void setWindowRole(Display* display, unsigned long window, WindowRole role)
     default:
         return;
     }
-    setWindowType(display, window, type);
-    const Atom wmState = atom(display, "_NET_WM_STATE");
+    // All atoms in one request: each lookup on its own is a round trip to a
+    // server that is busy mapping windows at start-up.
+    const char* names[8] = { "_NET_WM_WINDOW_TYPE", type, "_NET_WM_STATE" };
+    int count = 3;
     for (const char** state = states; *state; ++state)
-        sendWmState(display, window, wmState, 1, atom(display, *state));
+        names[count++] = *state;
+    Atom atoms[8] = {};
+    if (!XInternAtoms(display, const_cast<char**>(names), count, False, atoms))
+        return;
+    XChangeProperty(display, window, atoms[0], XA_ATOM, 32, PropModeReplace,
+        reinterpret_cast<const unsigned char*>(&atoms[1]), 1);
+    for (int i = 3; i < count; ++i)
+        sendWmState(display, window, atoms[2], 1, atoms[i]);
 }
 
 void leaveOnTop(Display* display, unsigned long window)
