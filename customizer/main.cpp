@@ -1,8 +1,7 @@
-#include "paths.h"
+#include "messages.h"
 #include "velkcustomizerwidget.h"
 
 #include <QApplication>
-#include <QLocale>
 #include <QTranslator>
 
 #include <unistd.h>
@@ -13,8 +12,7 @@ int main(int argc, char** argv)
 
     // The customiser shares the launcher's translation files.
     QTranslator translator;
-    (void)translator.load(
-        QStringLiteral("VelkLauncher_") + QLocale::system().name(), QString::fromLatin1(Paths::messagesDir));
+    [[maybe_unused]] const bool loaded = loadMessages(translator);
     app.installTranslator(&translator);
 
     auto* window = new VelkCustomizerWidget;

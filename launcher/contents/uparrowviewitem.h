@@ -25,7 +25,6 @@ public:
     void setHighlightTextColor(const QColor& color);
 
     QString label() const { return text; }
-    bool isHighlighted() const { return highlighted; }
 
 signals:
     void closeFolder();

@@ -1,5 +1,6 @@
 #include "mainapp.h"
 #include "mainwidget.h"
+#include "messages.h"
 #include "reloadsignal.h"
 #include "windowhints.h"
 
@@ -14,7 +15,7 @@ int main(int argc, char** argv)
     MainApp app(argc, argv);
     QTranslator translator;
     // A missing catalogue leaves the texts untranslated; nothing to report.
-    [[maybe_unused]] const bool loaded = MainApp::loadTranslation(translator);
+    [[maybe_unused]] const bool loaded = loadMessages(translator);
     app.installTranslator(&translator);
     // SIGCHLD stays at its default: launched programs are detached by a double
     // fork, and the exit statuses the launcher waits for must stay right.

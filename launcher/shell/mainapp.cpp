@@ -4,14 +4,11 @@
 #include "detachedprocess.h"
 #include "launchcommand.h"
 #include "mainwidget.h"
-#include "paths.h"
 #include "reloadsignal.h"
 #include "windowhints.h"
 
-#include <QLocale>
 #include <QSocketNotifier>
 #include <QTimer>
-#include <QTranslator>
 
 #include <X11/Xlib.h>
 #include <libsn/sn.h>
@@ -88,13 +85,6 @@ MainApp::~MainApp()
 MainApp* MainApp::instance()
 {
     return qobject_cast<MainApp*>(QCoreApplication::instance());
-}
-
-bool MainApp::loadTranslation(QTranslator& translator)
-{
-    // Null delimiters and suffix: the toolkit's defaults ("_." and ".qm").
-    return translator.load(QLatin1String("VelkLauncher_") + QLocale::system().name(),
-        QString::fromLocal8Bit(Paths::messagesDir), QString(), QString());
 }
 
 bool MainApp::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)

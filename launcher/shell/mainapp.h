@@ -9,7 +9,6 @@
 
 class QSocketNotifier;
 class QTimer;
-class QTranslator;
 typedef struct SnDisplay SnDisplay;
 typedef struct SnLauncherContext SnLauncherContext;
 typedef struct SnMonitorContext SnMonitorContext;
@@ -26,9 +25,6 @@ public:
     ~MainApp() override;
 
     static MainApp* instance();
-    // Loads the message catalogue for the system locale: "VelkLauncher_" and
-    // the locale's name, with the toolkit's fallbacks (de_DE also finds _de).
-    static bool loadTranslation(QTranslator& translator);
 
     // Sees every X event before the toolkit does; never swallows one.
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;

@@ -8,6 +8,7 @@
 #include "fixture.h"
 #include "mainapp.h"
 #include "maintabbar.h"
+#include "messages.h"
 #include "paths.h"
 #include "simplecategory.h"
 #include "simplesettings.h"
@@ -141,11 +142,11 @@ void TestGermanTexts::initTestCase()
     QCOMPARE(QLocale::system().name(), QStringLiteral("de_DE"));
     const QString messages = QString::fromLocal8Bit(Paths::messagesDir);
     QVERIFY(!QFile::exists(messages + QStringLiteral("/VelkLauncher_de.qm")));
-    QVERIFY(!MainApp::loadTranslation(translator));
+    QVERIFY(!loadMessages(translator));
     // Only the language's catalogue exists: de_DE finds it by the fallback.
     Fixture::writeFile(messages + QStringLiteral("/VelkLauncher_de.qm"),
         Fixture::readFile(QStringLiteral(VELK_QM_DIR "/VelkLauncher_de.qm")));
-    QVERIFY(MainApp::loadTranslation(translator));
+    QVERIFY(loadMessages(translator));
     QVERIFY(QCoreApplication::installTranslator(&translator));
 }
 

@@ -2,7 +2,7 @@
 
 #include "layoutloader.h"
 #include "layoutrenderer.h"
-#include "paths.h"
+#include "messages.h"
 #include "simplesettings.h"
 
 #include <QCoreApplication>
@@ -174,7 +174,7 @@ int runRender(const QStringList& args)
     const QString locale
         = options.lang ? options.lang->section(QLatin1Char('.'), 0, 0) : QLocale::system().name();
     QTranslator translator;
-    if (translator.load(QStringLiteral("VelkLauncher_") + locale, QString::fromLocal8Bit(Paths::messagesDir)))
+    if (loadMessages(translator, locale))
         QCoreApplication::installTranslator(&translator);
 
     SessionFacts::Overrides overrides;

@@ -1,5 +1,6 @@
 #include "fixture.h"
 #include "mainapp.h"
+#include "messages.h"
 #include "paths.h"
 
 #include <QCoreApplication>
@@ -23,7 +24,7 @@ void TestTranslation::languageCatalogueServesTheFullLocale()
     Fixture::writeFile(
         messages + QStringLiteral("/VelkLauncher_fr.qm"), Fixture::readFile(QStringLiteral(FRENCH_QM)));
     QTranslator translator;
-    QVERIFY(MainApp::loadTranslation(translator));
+    QVERIFY(loadMessages(translator));
     QCoreApplication::installTranslator(&translator);
     QCOMPARE(QCoreApplication::translate("MainWidget", "Log in"), QStringLiteral("Se connecter"));
     QCOMPARE(QCoreApplication::translate("ContentsView", "Log in"), QStringLiteral("Log in"));

@@ -1,0 +1,12 @@
+#include "messages.h"
+
+#include "paths.h"
+
+#include <QTranslator>
+
+bool loadMessages(QTranslator& translator, const QString& locale)
+{
+    // Null delimiters and suffix: the toolkit's defaults ("_." and ".qm").
+    return translator.load(QLatin1String("VelkLauncher_") + locale,
+        QString::fromLocal8Bit(Paths::messagesDir), QString(), QString());
+}
