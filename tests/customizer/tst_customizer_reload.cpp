@@ -150,28 +150,6 @@ Found findClient(xcb_connection_t* c, xcb_window_t parent, const QByteArray& wmC
     return {};
 }
 
-// Whether no client holds the pointer. The window manager takes each button
-// press with a synchronous grab and replays it to the client; while the pointer
-// is frozen so, the server queues the input it gets and reports those events at
-// the position of the latest motion, so a click that follows too soon lands on
-// its successor's spot. The probe grab is undone at once, and its crossing
-// events have the grab modes that toolkits leave alone.
-bool pointerFree(xcb_connection_t* c, xcb_window_t root)
-{
-    xcb_grab_pointer_reply_t* grab = xcb_grab_pointer_reply(c,
-        xcb_grab_pointer(
-            c, 0, root, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
-        nullptr);
-    const bool free = grab && grab->status == XCB_GRAB_STATUS_SUCCESS;
-    std::free(grab);
-    if (free) {
-        xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
-        // A round trip, so the server has let go before the next fake input.
-        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    }
-    return free;
-}
-
 } // namespace
 
 class TestCustomizerReload : public QObject {
@@ -238,19 +216,15 @@ void TestCustomizerReload::okReloadsTheRunningLauncher()
     QCOMPARE(replica.m_currentListBox->count(), 2);
     QCOMPARE(replica.m_availableListBox->count(), 1);
 
-    // Each click, and the move away after the last, waits until the one
-    // before has reached the customiser.
-    auto settled = [&] { return QTest::qWaitFor([&] { return pointerFree(c, root); }, 5000); };
-
     // Bravo up, Charlie added, OK. A mapped window may not be painted yet;
     // wait until the customiser covers the launcher's icons.
     QTRY_COMPARE_WITH_TIMEOUT(cellsOnScreen(), QStringList {}, 10000);
     for (const QPoint& target : { row(replica.m_currentListBox, 1), button(replica.m_btnUp),
              row(replica.m_availableListBox, 0), button(replica.m_btnAdd), button(replica.m_btnOk) }) {
-        QVERIFY(settled());
         XSupport::click(target);
     }
-    QVERIFY(settled());
+    // The move away waits, like each click, until the click before has reached the customiser.
+    QVERIFY(XSupport::waitUntilPointerFree());
     XSupport::movePointer(QPoint(screen.width() - 1, screen.height() - 1));
 
     QTRY_COMPARE_WITH_TIMEOUT(findClient(c, root, "VelkCustomizer").window, xcb_window_t(0), 10000);

@@ -71,8 +71,28 @@ void movePointer(const QPoint& pos)
     settle();
 }
 
+static bool pointerFree(Display* dpy)
+{
+    // The probe grab is undone at once; its crossing events have the grab
+    // modes that toolkits leave alone.
+    const int status = XGrabPointer(
+        dpy, DefaultRootWindow(dpy), False, 0, GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    if (status != GrabSuccess)
+        return false;
+    XUngrabPointer(dpy, CurrentTime);
+    XSync(dpy, False);
+    return true;
+}
+
+bool waitUntilPointerFree(int timeoutMs)
+{
+    Display* dpy = display();
+    return dpy && QTest::qWaitFor([dpy] { return pointerFree(dpy); }, timeoutMs);
+}
+
 void click(const QPoint& pos, int button)
 {
+    waitUntilPointerFree();
     movePointer(pos);
     XTestFakeButtonEvent(display(), button, True, CurrentTime);
     XTestFakeButtonEvent(display(), button, False, CurrentTime);

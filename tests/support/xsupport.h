@@ -16,6 +16,13 @@ QStringList atomProperty(unsigned long window, const char* property);
 // The frame the window manager put around `window`, or the window itself.
 unsigned long topLevelFrame(unsigned long window);
 
+// Waits until no client holds the pointer. A window manager takes each button
+// press with a synchronous grab and replays it to the client; while the
+// pointer is frozen so, the server queues the input it gets and reports it at
+// the position of the latest motion, so a click that follows too soon lands on
+// its successor's spot. click() waits for this itself.
+bool waitUntilPointerFree(int timeoutMs = 5000);
+
 // Real input through the XTEST extension; each call waits until the server has processed it.
 void movePointer(const QPoint& globalPos);
 void click(const QPoint& globalPos, int button = 1);
