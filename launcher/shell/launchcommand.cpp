@@ -1,6 +1,7 @@
 #include "launchcommand.h"
 
 #include <QStringList>
+#include <QVector>
 
 QString shellQuote(const QString& text)
 {
@@ -41,43 +42,169 @@ QString commandName(const QString& command)
     return command;
 }
 
+namespace {
+
+// Where the shell stands at a given point of a command: the quoting that text
+// put there must survive.
+enum class Quoting {
+    Bare, // plain words, also inside $( ... )
+    Single, // inside '...'
+    Double, // inside "..."
+    Backquoted, // plain words inside `...`, read twice by the shell
+};
+
+struct Frame {
+    Quoting quoting;
+    int parens = 0; // open "(" inside a $( ... ) frame, so its own ")" is found
+    bool substitution = false;
+};
+
+// A display name or icon name carries no line structure; a line end would end
+// the command in some quoting contexts and a NUL would cut it short at exec.
+QString withoutLineBreaks(const QString& text)
+{
+    QString flat = text;
+    for (QChar& c : flat) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar(0))
+            c = QLatin1Char(' ');
+    }
+    return flat;
+}
+
+QString escaped(const QString& text, QLatin1String special)
+{
+    QString result;
+    result.reserve(text.size() * 2);
+    for (const QChar c : text) {
+        if (special.contains(c))
+            result += QLatin1Char('\\');
+        result += c;
+    }
+    return result;
+}
+
+// The text quoted so that, placed where the innermost frame stands, the shell
+// reads it back as exactly that text. Each enclosing backquote is one more
+// reading that takes a backslash off before \, ` and $ (and " inside "...").
+QString quotedFor(const QVector<Frame>& frames, const QString& text)
+{
+    const QString flat = withoutLineBreaks(text);
+    QString quoted;
+    switch (frames.last().quoting) {
+    case Quoting::Bare:
+    case Quoting::Backquoted:
+        quoted = shellQuote(flat);
+        break;
+    case Quoting::Single:
+        quoted = flat;
+        quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+        break;
+    case Quoting::Double:
+        quoted = escaped(flat, QLatin1String("\\\"$`"));
+        break;
+    }
+    for (int i = frames.size() - 1; i > 0; --i) {
+        if (frames.at(i).quoting != Quoting::Backquoted)
+            continue;
+        const bool inDouble = frames.at(i - 1).quoting == Quoting::Double;
+        quoted = escaped(quoted, inDouble ? QLatin1String("\\`$\"") : QLatin1String("\\`$"));
+    }
+    return quoted;
+}
+
+} // namespace
+
 QString expandFieldCodes(const QString& exec, const QString& name, const QString& icon, const QSize& screen)
 {
     QString command = exec;
     for (const char* code : { "%u", "%U", "%f", "%F", "%m" })
         command.replace(QLatin1String(code), QString());
 
-    // The name and icon codes are expanded in one left-to-right pass: text put
-    // in for one code is never searched for another, so a name holding "%i"
-    // (or ending in "%" before an "i") cannot change the command's words.
-    const QString quotedName = shellQuote(name);
-    const QString iconOption = QStringLiteral("--icon %1").arg(shellQuote(icon));
-    const struct {
-        QLatin1String code;
-        const QString& value;
-    } codes[] = {
-        { QLatin1String("'%c'"), quotedName },
-        { QLatin1String("\"%c\""), quotedName },
-        { QLatin1String("%c"), quotedName },
-        { QLatin1String("%i"), iconOption },
-    };
+    // One left-to-right pass that follows the shell's quoting: text put in for
+    // a code is quoted for the context the code stands in, and is never
+    // searched for another code, so no name can change the command's words.
+    const QString width = QString::number(screen.width());
+    const QString height = QString::number(screen.height());
+    QVector<Frame> frames { Frame { Quoting::Bare } };
     QString expanded;
     expanded.reserve(command.size());
+    const QStringView rest(command);
     for (int i = 0; i < command.size();) {
-        bool matched = false;
-        for (const auto& entry : codes) {
-            if (QStringView(command).mid(i).startsWith(entry.code)) {
-                expanded += entry.value;
-                i += entry.code.size();
-                matched = true;
-                break;
-            }
-        }
-        if (!matched)
-            expanded += command.at(i++);
-    }
+        const QStringView here = rest.mid(i);
+        Frame& top = frames.last();
+        const bool plainWords = top.quoting == Quoting::Bare || top.quoting == Quoting::Backquoted;
 
-    expanded.replace(QLatin1String("%%width%%"), QString::number(screen.width()));
-    expanded.replace(QLatin1String("%%height%%"), QString::number(screen.height()));
+        // Codes first: a quoted name code stands for the whole quoted word.
+        if (plainWords
+            && (here.startsWith(QLatin1String("'%c'")) || here.startsWith(QLatin1String("\"%c\"")))) {
+            expanded += quotedFor(frames, name);
+            i += 4;
+            continue;
+        }
+        if (here.startsWith(QLatin1String("%c"))) {
+            expanded += quotedFor(frames, name);
+            i += 2;
+            continue;
+        }
+        if (here.startsWith(QLatin1String("%i"))) {
+            expanded += QLatin1String("--icon ") + quotedFor(frames, icon);
+            i += 2;
+            continue;
+        }
+        if (here.startsWith(QLatin1String("%%width%%"))) {
+            expanded += width;
+            i += 9;
+            continue;
+        }
+        if (here.startsWith(QLatin1String("%%height%%"))) {
+            expanded += height;
+            i += 10;
+            continue;
+        }
+
+        const QChar c = command.at(i);
+        expanded += c;
+        ++i;
+        if (top.quoting == Quoting::Single) {
+            if (c == QLatin1Char('\''))
+                frames.removeLast();
+            continue;
+        }
+        if (c == QLatin1Char('\\')) {
+            // The escaped character is taken as it stands, never as a code.
+            if (i < command.size())
+                expanded += command.at(i++);
+            continue;
+        }
+        if (c == QLatin1Char('`')) {
+            if (top.quoting == Quoting::Backquoted)
+                frames.removeLast();
+            else
+                frames.append(Frame { Quoting::Backquoted });
+            continue;
+        }
+        if (c == QLatin1Char('$') && i < command.size() && command.at(i) == QLatin1Char('(')) {
+            expanded += command.at(i++);
+            frames.append(Frame { Quoting::Bare, 0, true });
+            continue;
+        }
+        if (top.quoting == Quoting::Double) {
+            if (c == QLatin1Char('"'))
+                frames.removeLast();
+            continue;
+        }
+        if (c == QLatin1Char('\''))
+            frames.append(Frame { Quoting::Single });
+        else if (c == QLatin1Char('"'))
+            frames.append(Frame { Quoting::Double });
+        else if (c == QLatin1Char('(') && top.substitution)
+            ++top.parens;
+        else if (c == QLatin1Char(')') && top.substitution) {
+            if (top.parens == 0)
+                frames.removeLast();
+            else
+                --top.parens;
+        }
+    }
     return expanded;
 }

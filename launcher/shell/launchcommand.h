@@ -15,5 +15,8 @@ QString shellQuote(const QString& text);
 QString commandName(const QString& command);
 
 // Expands the field codes the launcher knows (%u %U %f %F %m %c %i and its own
-// %%width%% %%height%%); every other code stays as written.
+// %%width%% %%height%%); every other code stays as written. The name and icon
+// are quoted for the context each code stands in (plain words, '...', "...",
+// $(...) or `...`), with line ends and NULs made blanks, so no text put in can
+// change what the shell runs.
 QString expandFieldCodes(const QString& exec, const QString& name, const QString& icon, const QSize& screen);

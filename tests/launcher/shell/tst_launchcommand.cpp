@@ -17,7 +17,56 @@ private slots:
     void commandNameEndsAtFirstPlainBlank();
     void fieldCodesExpand_data();
     void fieldCodesExpand();
+    void expandedTextsComeBackThroughTheShellInEveryContext_data();
+    void expandedTextsComeBackThroughTheShellInEveryContext();
 };
+
+namespace {
+
+// Names an attacker could put into a layout: every shell metacharacter, every
+// control character, quotes of each kind, and ways out of each quoting context.
+// marker.sh, when it runs, leaves the marker behind.
+QStringList hostileNames(const QString& marker)
+{
+    QStringList names = { QStringLiteral("; touch %1").arg(marker), QStringLiteral("$(touch %1)").arg(marker),
+        QStringLiteral("`touch %1`").arg(marker), QStringLiteral("a && touch %1").arg(marker),
+        QStringLiteral("x\n%1.sh\ny").arg(marker), QStringLiteral("x\ntouch %1\ny").arg(marker),
+        QStringLiteral("x'\ntouch %1\n'y").arg(marker), QStringLiteral("x\"\ntouch %1\n\"y").arg(marker),
+        QStringLiteral("'; touch %1; '").arg(marker), QStringLiteral("\"; touch %1; \"").arg(marker),
+        QStringLiteral("\\\"$(touch %1)").arg(marker), QStringLiteral("`touch %1`\\`").arg(marker),
+        QStringLiteral(") ; touch %1 ; (").arg(marker),
+        QStringLiteral("' \" \\ * ? [a] ~ # | & < > ( ) { } ! % $HOME ${HOME}"),
+        QString::fromUtf8("Ölé 字 \t tab"), QStringLiteral("-n"), QStringLiteral("%c %i %%width%%") };
+    QString controls;
+    for (ushort u = 1; u < 0x20; ++u)
+        controls += QChar(u);
+    names << controls + QChar(0x7f)
+          << QStringLiteral("a") + QChar(0) + QStringLiteral("; touch %1").arg(marker);
+    QRandomGenerator random(4711);
+    const QString alphabet
+        = QString::fromUtf8(" !\"#$%&'()*+,-./0123456789:;<=>?@AZ[\\]^_`az{|}~\t\n\r\x01éß漢");
+    for (int i = 0; i < 300; ++i) {
+        QString name;
+        const int length = int(random.bounded(1, 24));
+        for (int j = 0; j < length; ++j)
+            name += alphabet.at(int(random.bounded(alphabet.size())));
+        names << name;
+    }
+    return names;
+}
+
+// What the shell must give back: line ends and NULs carry no meaning in a
+// display name and come back as blanks.
+QString flattened(QString text)
+{
+    for (QChar& c : text) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar(0))
+            c = QLatin1Char(' ');
+    }
+    return text;
+}
+
+} // namespace
 
 void TestLaunchCommand::shellQuoteEscapesAllButPlainCharacters_data()
 {
@@ -166,6 +215,30 @@ void TestLaunchCommand::fieldCodesExpand_data()
                                             << "50%"
                                             << "ico"
                                             << "ed 50\\%i";
+    QTest::newRow("line end in a bare name") << "ed %c"
+                                             << "a\nb"
+                                             << ""
+                                             << "ed a\\ b";
+    QTest::newRow("name inside a single-quoted word") << "ed '--title=%c'"
+                                                      << "a'b\nc"
+                                                      << ""
+                                                      << "ed '--title=a'\\''b c'";
+    QTest::newRow("name inside a double-quoted word") << "ed \"--title=%c\""
+                                                      << "$x\"`\\ y"
+                                                      << ""
+                                                      << "ed \"--title=\\$x\\\"\\`\\\\ y\"";
+    QTest::newRow("icon inside single quotes") << "app '%i'"
+                                               << ""
+                                               << "a'b"
+                                               << "app '--icon a'\\''b'";
+    QTest::newRow("escaped code stays") << "ed \\%c"
+                                        << "x"
+                                        << ""
+                                        << "ed \\%c";
+    QTest::newRow("code in single quotes not taken as the quoted form") << "ed \"'%c'\""
+                                                                        << "a b"
+                                                                        << ""
+                                                                        << "ed \"'a b'\"";
 }
 
 void TestLaunchCommand::fieldCodesExpand()
@@ -175,6 +248,73 @@ void TestLaunchCommand::fieldCodesExpand()
     QFETCH(QString, icon);
     QFETCH(QString, command);
     QCOMPARE(expandFieldCodes(exec, name, icon, QSize(1024, 600)), command);
+}
+
+void TestLaunchCommand::expandedTextsComeBackThroughTheShellInEveryContext_data()
+{
+    // Each template prints its words NUL-separated; "expected" gives the word
+    // the name must come back as, with N for the name.
+    QTest::addColumn<QString>("exec");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("bare") << "printf '%s\\0' %c"
+                          << "N";
+    QTest::newRow("quoted name code") << "printf '%s\\0' '%c'"
+                                      << "N";
+    QTest::newRow("double-quoted name code") << "printf '%s\\0' \"%c\""
+                                             << "N";
+    QTest::newRow("inside single quotes") << "printf '%s\\0' '--title=%c'"
+                                          << "--title=N";
+    QTest::newRow("inside double quotes") << "printf '%s\\0' \"--title=%c\""
+                                          << "--title=N";
+    QTest::newRow("icon inside single quotes") << "printf '%s\\0' '%i'"
+                                               << "--icon N";
+    QTest::newRow("command substitution in double quotes") << "printf '%s\\0' \"<$(printf '%s' %c)>\""
+                                                           << "<N>";
+    QTest::newRow("single quotes in a substitution") << "printf '%s\\0' \"$(printf '%s' 'x%cx')\""
+                                                     << "xNx";
+    QTest::newRow("backquotes in double quotes") << "printf '%s\\0' \"`printf '%s' %c`\""
+                                                 << "N";
+    QTest::newRow("double quotes in backquotes") << "printf '%s\\0' \"`printf '%s' \"%c\"`\""
+                                                 << "N";
+    QTest::newRow("single quotes in backquotes") << "printf '%s\\0' \"`printf '%s' 'y%c'`\""
+                                                 << "yN";
+}
+
+// Whatever the name and wherever its code stands, the shell must read back
+// exactly the name (line ends as blanks) and run nothing else.
+void TestLaunchCommand::expandedTextsComeBackThroughTheShellInEveryContext()
+{
+    QFETCH(QString, exec);
+    QFETCH(QString, expected);
+    const QString marker = QDir::tempPath() + QStringLiteral("/ran");
+    QFile program(marker + QStringLiteral(".sh"));
+    QVERIFY(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\ntouch \"$0.ran\"\n");
+    program.close();
+    QVERIFY(program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QStringList names = hostileNames(marker);
+    const bool iconCode = exec.contains(QLatin1String("%i"));
+    QString script;
+    for (const QString& name : names) {
+        const QString command = iconCode ? expandFieldCodes(exec, QString(), name, QSize(1, 1))
+                                         : expandFieldCodes(exec, name, QString(), QSize(1, 1));
+        script += command + QLatin1Char('\n');
+    }
+    QProcess shell;
+    shell.start(QStringLiteral("/bin/sh"), { QStringLiteral("-c"), script });
+    QVERIFY(shell.waitForFinished());
+    QCOMPARE(shell.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(QString::fromLocal8Bit(shell.readAllStandardError()), QString());
+    QCOMPARE(shell.exitCode(), 0);
+    const QList<QByteArray> words = shell.readAllStandardOutput().split('\0');
+    QCOMPARE(words.size(), names.size() + 1);
+    for (int i = 0; i < names.size(); ++i) {
+        QString want = expected;
+        want.replace(QLatin1Char('N'), flattened(names.at(i)));
+        QCOMPARE(QString::fromUtf8(words.at(i)), want);
+    }
+    QVERIFY(!QFile::exists(marker));
+    QVERIFY(!QFile::exists(program.fileName() + QStringLiteral(".ran")));
 }
 
 QTEST_GUILESS_MAIN(TestLaunchCommand)
