@@ -1,7 +1,8 @@
 #include "settingsfile.h"
 
+#include "regularfile.h"
+
 #include <QDomDocument>
-#include <QFile>
 #include <QXmlStreamReader>
 
 namespace SettingsFile {
@@ -32,28 +33,13 @@ static Result checkDepth(const QByteArray& data)
 
 Result read(const QString& path, QDomDocument* document)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return { Status::Unreadable, 0, file.errorString() };
-    // Read in pieces rather than with read(maxSize + 1): that allocates the
-    // whole limit up front, and freeing so large a block makes the allocator
-    // keep every later picture of the process in a heap it never gives back.
-    QByteArray data;
-    if (!file.isSequential() && file.size() <= maxSize)
-        data.reserve(file.size());
-    char chunk[16 * 1024];
-    while (data.size() <= maxSize) {
-        const qint64 n = file.read(chunk, sizeof chunk);
-        if (n < 0 || file.error() != QFileDevice::NoError)
-            return { Status::Unreadable, 0, file.errorString() };
-        if (n == 0)
-            break;
-        data.append(chunk, n);
-    }
-    file.close();
-    if (data.size() > maxSize)
+    RegularFile::Result file = RegularFile::read(path, maxSize);
+    if (file.status == RegularFile::Status::Unreadable)
+        return { Status::Unreadable, 0, file.reason };
+    if (file.status == RegularFile::Status::TooLarge)
         return { Status::Corrupted, 0,
             QStringLiteral("file is larger than %1 MiB").arg(maxSize / (1024 * 1024)) };
+    const QByteArray data = std::move(file.data);
 
     Result depth = checkDepth(data);
     if (depth.status != Status::Ok)

@@ -6,9 +6,10 @@ class QDomDocument;
 
 // Reads one of the two settings files (layout or favourites) into a DOM
 // document. Both are small, hand-written files; the limits below keep a
-// broken or hostile file (a multi-gigabyte dump, a symlink to /dev/zero,
-// thousands of nested elements, on which the DOM parser slows down
+// broken or hostile file (a multi-gigabyte dump, a FIFO, a symlink to
+// /dev/zero, thousands of nested elements, on which the DOM parser slows down
 // quadratically) from exhausting memory or stalling the session's shell.
+// Anything but a regular file is unreadable; a file over the size is corrupted.
 namespace SettingsFile {
 
 inline constexpr qint64 maxSize = 8 * 1024 * 1024;

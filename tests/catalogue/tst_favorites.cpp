@@ -157,7 +157,7 @@ private slots:
 
     void failures_data()
     {
-        QTest::addColumn<QByteArray>("file"); // "<dir>": a folder of that name
+        QTest::addColumn<QByteArray>("file"); // "<dir>", "<fifo>", "<zero>": such a thing of that name
         QTest::addColumn<QByteArray>("message");
         QByteArray deep;
         for (int i = 0; i < 100000; ++i)
@@ -165,6 +165,10 @@ private slots:
         QTest::newRow("absent") << QByteArray("<none>") << QByteArray();
         QTest::newRow("unreadable") << QByteArray("<dir>")
                                     << QByteArray("Failed to read favorite settings.\n");
+        // Neither may hold the load up: a FIFO has no writer, /dev/zero no end.
+        QTest::newRow("FIFO") << QByteArray("<fifo>") << QByteArray("Failed to read favorite settings.\n");
+        QTest::newRow("link to /dev/zero")
+            << QByteArray("<zero>") << QByteArray("Failed to read favorite settings.\n");
         QTest::newRow("empty") << QByteArray() << corrupted;
         QTest::newRow("truncated") << QByteArray("<!DOCTYPE VelkFavorites>\n<favorites>\n  <parcel shortc")
                                    << corrupted;
@@ -182,6 +186,8 @@ private slots:
         QFETCH(QByteArray, message);
         if (file == "<dir>")
             QVERIFY(QDir().mkpath(favoritesFilePath()));
+        else if (file == "<fifo>" || file == "<zero>")
+            QVERIFY(Fixture::makeEndlessFile(favoritesFilePath(), file));
         else if (file != "<none>")
             Fixture::writeFile(favoritesFilePath(), file);
         SimpleSettings settings;

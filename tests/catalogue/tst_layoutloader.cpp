@@ -290,7 +290,7 @@ private slots:
 
     void fileChoice_data()
     {
-        QTest::addColumn<QByteArray>("personal"); // "<none>", "<dir>" or content
+        QTest::addColumn<QByteArray>("personal"); // "<none>", "<dir>", "<fifo>", "<zero>" or content
         QTest::addColumn<QByteArray>("system");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QByteArray>("message");
@@ -309,6 +309,13 @@ private slots:
             << QByteArray("<dir>") << QByteArray("<r><simplecat id='System'/></r>") << false << unreadable
             << "";
         QTest::newRow("neither") << none << none << false << unreadable << "";
+        // Neither may hold the load up: a FIFO has no writer, /dev/zero no end.
+        QTest::newRow("FIFO personal, no fallback")
+            << QByteArray("<fifo>") << QByteArray("<r><simplecat id='System'/></r>") << false << unreadable
+            << "";
+        QTest::newRow("personal linked to /dev/zero, no fallback")
+            << QByteArray("<zero>") << QByteArray("<r><simplecat id='System'/></r>") << false << unreadable
+            << "";
     }
     void fileChoice()
     {
@@ -318,8 +325,11 @@ private slots:
         QFETCH(QByteArray, message);
         QFETCH(QString, tab);
         QDir(privateLayout()).removeRecursively();
+        QFile::remove(privateLayout());
         if (personal == "<dir>")
             QVERIFY(QDir().mkpath(privateLayout()));
+        else if (personal == "<fifo>" || personal == "<zero>")
+            QVERIFY(Fixture::makeEndlessFile(privateLayout(), personal));
         else if (personal != "<none>")
             Fixture::writeFile(privateLayout(), personal);
         if (system != "<none>")
@@ -341,6 +351,7 @@ private slots:
             QVERIFY(!settings.tabTextColor.isValid());
         }
         QDir(privateLayout()).removeRecursively();
+        QFile::remove(privateLayout());
     }
 
     void badInput_data()

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 namespace Fixture {
 
@@ -21,6 +22,14 @@ void writeFile(const QString& path, const QByteArray& content)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         QFAIL(qPrintable(QStringLiteral("cannot write fixture %1").arg(path)));
     file.write(content);
+}
+
+bool makeEndlessFile(const QString& path, const QByteArray& kind)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (kind == "<fifo>")
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    return kind == "<zero>" && QFile::link(QStringLiteral("/dev/zero"), path);
 }
 
 QByteArray readFile(const QString& path)

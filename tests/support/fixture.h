@@ -14,6 +14,9 @@ namespace Fixture {
 // Writes `content` to `path`, creating parent folders; fails the test on error.
 void writeFile(const QString& path, const QByteArray& content);
 QByteArray readFile(const QString& path);
+// Puts at `path` (creating parent folders) an input that never ends:
+// "<fifo>" a FIFO nobody writes to, "<zero>" a link to /dev/zero.
+bool makeEndlessFile(const QString& path, const QByteArray& kind);
 // Writes an executable shell script.
 void writeScript(const QString& path, const QByteArray& body);
 
