@@ -9,11 +9,3 @@ ApplicationListBoxItem::ApplicationListBoxItem(CategoryItem* item, QListWidget* 
     , m_item(item)
 {
 }
-
-ApplicationListBoxItem::ApplicationListBoxItem(
-    CategoryItem* item, QListWidget* list, QListWidgetItem* preceding)
-    : QListWidgetItem(item->name)
-    , m_item(item)
-{
-    list->insertItem(preceding ? list->row(preceding) + 1 : 0, this);
-}

@@ -11,8 +11,6 @@ class ApplicationListBoxItem : public QListWidgetItem {
 public:
     // Appends the row at the end of `list`.
     ApplicationListBoxItem(CategoryItem* item, QListWidget* list);
-    // Inserts the row directly after `preceding`, or at the top when it is null.
-    ApplicationListBoxItem(CategoryItem* item, QListWidget* list, QListWidgetItem* preceding);
 
     CategoryItem* item() const { return m_item; }
 

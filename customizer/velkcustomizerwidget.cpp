@@ -30,22 +30,26 @@ void selectRow(QListWidget* list, QListWidgetItem* row)
     list->setCurrentItem(row, QItemSelectionModel::ClearAndSelect);
 }
 
-// Removes the selected row and hands the selection to its successor, or to
-// its predecessor when it was the last row. Returns the row's entry.
-CategoryItem* takeSelected(QListWidget* list)
+// Moves the selected row of `from` to row `to` of `into` (-1: the end), which
+// may be `from` itself: the very item is taken out and inserted again, so it
+// keeps its entry and text. A row that leaves its list hands the selection
+// there to its successor, or to its predecessor when it was the last row.
+// Returns the moved row, selected in `into`, or null when none was selected.
+ApplicationListBoxItem* moveSelected(QListWidget* from, QListWidget* into, int to)
 {
-    ApplicationListBoxItem* row = selectedRow(list);
+    ApplicationListBoxItem* row = selectedRow(from);
     if (!row)
         return nullptr;
-    CategoryItem* entry = row->item();
-    const int index = list->row(row);
-    QListWidgetItem* successor = list->item(index + 1);
-    QListWidgetItem* predecessor = successor ? nullptr : list->item(index - 1);
-    delete row;
-    list->clearSelection();
-    if (QListWidgetItem* next = successor ? successor : predecessor)
-        selectRow(list, next);
-    return entry;
+    const int index = from->row(row);
+    from->takeItem(index);
+    if (into != from) {
+        from->clearSelection();
+        if (QListWidgetItem* next = from->item(index) ? from->item(index) : from->item(index - 1))
+            selectRow(from, next);
+    }
+    into->insertItem(to < 0 ? into->count() : to, row);
+    selectRow(into, row);
+    return row;
 }
 
 } // namespace
@@ -144,20 +148,15 @@ void VelkCustomizerWidget::slotUpdateControls()
 
 void VelkCustomizerWidget::slotAddClicked()
 {
-    CategoryItem* entry = takeSelected(m_availableListBox);
-    if (!entry)
-        return;
-    auto* row = new ApplicationListBoxItem(entry, m_currentListBox);
-    selectRow(m_currentListBox, row);
-    slotUpdateControls();
+    if (moveSelected(m_availableListBox, m_currentListBox, -1))
+        slotUpdateControls();
 }
 
 void VelkCustomizerWidget::slotRemoveClicked()
 {
-    CategoryItem* entry = takeSelected(m_currentListBox);
-    if (!entry)
+    ApplicationListBoxItem* row = moveSelected(m_currentListBox, m_availableListBox, -1);
+    if (!row)
         return;
-    auto* row = new ApplicationListBoxItem(entry, m_availableListBox);
     m_availableListBox->sortItems(Qt::AscendingOrder);
     selectRow(m_availableListBox, row);
     slotUpdateControls();
@@ -165,32 +164,19 @@ void VelkCustomizerWidget::slotRemoveClicked()
 
 void VelkCustomizerWidget::slotUpClicked()
 {
-    ApplicationListBoxItem* row = selectedRow(m_currentListBox);
-    if (!row)
+    const ApplicationListBoxItem* row = selectedRow(m_currentListBox);
+    if (!row || m_currentListBox->row(row) == 0)
         return;
-    const int index = m_currentListBox->row(row);
-    if (index == 0)
-        return;
-    QListWidgetItem* anchor = m_currentListBox->item(index - 2); // null for the second row
-    CategoryItem* entry = row->item();
-    delete row;
-    auto* moved = new ApplicationListBoxItem(entry, m_currentListBox, anchor);
-    selectRow(m_currentListBox, moved);
+    moveSelected(m_currentListBox, m_currentListBox, m_currentListBox->row(row) - 1);
     slotUpdateControls();
 }
 
 void VelkCustomizerWidget::slotDownClicked()
 {
-    ApplicationListBoxItem* row = selectedRow(m_currentListBox);
-    if (!row)
+    const ApplicationListBoxItem* row = selectedRow(m_currentListBox);
+    if (!row || m_currentListBox->row(row) + 1 == m_currentListBox->count())
         return;
-    QListWidgetItem* successor = m_currentListBox->item(m_currentListBox->row(row) + 1);
-    if (!successor)
-        return;
-    CategoryItem* entry = row->item();
-    delete row;
-    auto* moved = new ApplicationListBoxItem(entry, m_currentListBox, successor);
-    selectRow(m_currentListBox, moved);
+    moveSelected(m_currentListBox, m_currentListBox, m_currentListBox->row(row) + 1);
     slotUpdateControls();
 }
 

@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
     # build
-    cmake g++ ninja-build pkg-config
+    cmake g++ ninja-build pkg-config dpkg-dev
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
     libstartup-notification0-dev libx11-dev libxtst-dev libxcb1-dev libpam0g-dev libgl-dev
     # run

@@ -5,6 +5,7 @@
 // colour, so the order of the cells is read back from screen grabs.
 
 #include "fixture.h"
+#include "paths.h"
 #include "velkcustomizerwidget.h"
 #include "xsupport.h"
 
@@ -38,7 +39,7 @@ const std::map<QString, QRgb> colours {
 
 void writeFixture()
 {
-    const QString data = QStringLiteral("/opt/morvane/share/VelkLauncher/");
+    const QString data = QString::fromLatin1(Paths::dataDir) + QLatin1Char('/');
     QByteArray layout = "<layout>\n"
                         "  <simplecat id=\"Favorites\"><name lang=\"en\">Favourites</name></simplecat>\n"
                         "  <simplecat id=\"Apps\"><name lang=\"en\">Apps</name></simplecat>\n";

@@ -30,7 +30,7 @@ inline const QColor barColor(40, 40, 120);
 
 inline QString skinDir()
 {
-    return QStringLiteral("/opt/morvane/share/VelkLauncher");
+    return QString::fromLatin1(Paths::dataDir);
 }
 
 inline QString savePicture(const QString& name, const QImage& image)

@@ -1,4 +1,5 @@
 #include "fixture.h"
+#include "paths.h"
 #include "wmready.h"
 #include "xsupport.h"
 
@@ -60,12 +61,12 @@ void TestVelkLauncher::initTestCase()
     // The mode tool counts the loads: every load of the settings runs it once.
     // The first load waits at the gate while it exists, so a test can signal
     // the launcher in the middle of its start.
-    Fixture::writeScript(QStringLiteral("/opt/morvane/bin/uistyle"),
+    Fixture::writeScript(QString::fromLatin1(Paths::modeTool),
         "#!/bin/sh\n"
         "if [ ! -e /tmp/loads ] && [ -p /tmp/gate ]; then : > /tmp/waiting; read x < /tmp/gate; fi\n"
         "echo load >> /tmp/loads\n"
         "echo home\n");
-    const QString skins = QStringLiteral("/opt/morvane/share/VelkLauncher/");
+    const QString skins = QString::fromLatin1(Paths::dataDir) + QLatin1Char('/');
     QDir().mkpath(skins);
     const struct {
         const char* name;

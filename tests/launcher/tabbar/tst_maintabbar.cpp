@@ -1,6 +1,7 @@
 #include "applicationitem.h"
 #include "fixture.h"
 #include "maintabbar.h"
+#include "paths.h"
 #include "simplecategory.h"
 #include "simplesettings.h"
 #include "xsupport.h"
@@ -35,8 +36,8 @@ public slots:
 
 namespace {
 
-const QString skinDir = QStringLiteral("/opt/morvane/share/VelkLauncher");
-const QString helpRoot = QStringLiteral("/usr/share/doc/morvane-online-help");
+const QString skinDir = QString::fromLatin1(Paths::dataDir);
+const QString helpRoot = QString::fromLatin1(Paths::helpDir).chopped(1); // without its "/"
 const QString hostileLang = QStringLiteral("x'y $(touch pwned1);touch pwned2 `touch pwned3`");
 
 // Skin colours, all different so every pixel tells where it came from.
