@@ -1,6 +1,7 @@
 #include "catalogueops.h"
 
 #include "categoryitem.h"
+#include "launchable.h"
 #include "paths.h"
 #include "simplecategory.h"
 #include "simplesettings.h"
@@ -63,21 +64,11 @@ bool isAvailable(const CategoryItem& item)
 {
     if (item.isFolder)
         return countAvailable(*item.contents) > 0;
-    if (!item.shortcut.isEmpty()) {
-        QString path = item.shortcut;
-        if (!path.startsWith(QLatin1Char('/')))
-            path.prepend(QLatin1String(Paths::applicationsDir));
-        return QFileInfo::exists(path);
-    }
+    if (!item.shortcut.isEmpty())
+        return QFileInfo::exists(desktopEntryPath(item.shortcut));
     if (!item.extraArgs.isEmpty()) {
-        // The program is the first word that is neither an option nor a sudo
-        // wrapper; it is tested as written, without a PATH search.
-        const QStringList pieces = item.extraArgs.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        for (const QString& piece : pieces) {
-            if (piece.contains(QLatin1String("sudo")) || piece.startsWith(QLatin1Char('-')))
-                continue;
-            return QFileInfo::exists(piece);
-        }
+        const QString program = extraArgsProgram(item.extraArgs);
+        return !program.isEmpty() && QFileInfo::exists(program);
     }
     return false;
 }

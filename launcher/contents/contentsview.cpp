@@ -4,7 +4,7 @@
 #include "catalogueops.h"
 #include "categoryitem.h"
 #include "desktopentry.h"
-#include "paths.h"
+#include "launchable.h"
 #include "simplesettings.h"
 #include "uparrowviewitem.h"
 #include "viewitem.h"
@@ -175,35 +175,9 @@ void ContentsView::addCell(CategoryItem& item)
     }
     item.shown = true;
 
-    std::unique_ptr<ApplicationItem> record;
-    if (item.isFolder) {
-        record = std::make_unique<ApplicationItem>();
-        record->folderId = item.folderId;
-    } else if (!item.shortcut.isEmpty()) {
-        QString path = item.shortcut;
-        if (!path.startsWith(QLatin1Char('/')))
-            path.prepend(QString::fromUtf8(Paths::applicationsDir));
-        record = readDesktopEntry(path, settings->lang);
-        if (!record)
-            return;
-    } else {
-        record = std::make_unique<ApplicationItem>();
-    }
-
-    // The catalogue's own values win over the desktop entry's.
-    record->isFolder = item.isFolder;
-    if (!item.extraArgs.isEmpty())
-        record->exec += QLatin1Char(' ') + item.extraArgs;
-    if (!item.name.isEmpty())
-        record->name = item.name;
-    if (!item.desc.isEmpty())
-        record->desc = item.desc;
-    if (record->desc.isEmpty())
-        record->desc = record->name;
-    if (!item.icon.isEmpty())
-        record->icon = item.icon;
-    if (!item.selectedIcon.isEmpty())
-        record->selectedIcon = item.selectedIcon;
+    std::unique_ptr<ApplicationItem> record = makeApplicationItem(item, settings->lang);
+    if (!record)
+        return;
 
     const QString iconFile = findIconFile(record->icon);
     const QString selectedIconFile = findIconFile(record->selectedIcon);

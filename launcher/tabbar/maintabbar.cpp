@@ -1,6 +1,7 @@
 #include "maintabbar.h"
 
 #include "applicationitem.h"
+#include "launchable.h"
 #include "paths.h"
 #include "simplecategory.h"
 #include "simplesettings.h"
@@ -44,29 +45,6 @@ QPixmap smallIcon(const QPixmap& picture)
         return picture;
     return QPixmap::fromImage(picture.toImage().scaled(qMin(picture.width(), smallIconSize),
         qMin(picture.height(), smallIconSize), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-}
-
-// The document path reaches the shell inside the help command, and the
-// language in it comes from LC_ALL, so anything beyond plain path characters
-// is single-quoted. Single quotes also survive the launcher's field-code
-// expansion: nothing it inserts or removes can close a quoted word.
-QString shellArgument(const QString& text)
-{
-    bool plain = !text.isEmpty();
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        const bool safe = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')
-            || u == '/' || u == '.' || u == '_' || u == '-' || u == '+' || u == '@' || u == ',' || u == ':';
-        if (!safe) {
-            plain = false;
-            break;
-        }
-    }
-    if (plain)
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
 // Draws `picture` once at each of `count` columns starting at x. A one-column
@@ -114,7 +92,7 @@ MainTabBar::MainTabBar(SimpleSettings* settings, QWidget* parent)
     if (!QFileInfo::exists(document))
         document = QString::fromUtf8(Paths::helpDir) + QStringLiteral("en/desktop.html");
     helpItem = std::make_unique<ApplicationItem>();
-    helpItem->exec = QString::fromUtf8(Paths::browser) + QLatin1Char(' ') + shellArgument(document);
+    helpItem->exec = helpCommand(document);
     helpItem->name = tr("Help");
     helpItem->desc = tr("On-line help");
     helpItem->icon = dataPath(QStringLiteral("help.png"));

@@ -2,6 +2,7 @@
 
 #include "catalogueops.h"
 #include "categoryitem.h"
+#include "launchable.h"
 #include "paths.h"
 #include "simplecategory.h"
 #include "simplesettings.h"
@@ -94,18 +95,11 @@ void LayoutChecker::checkItem(const CategoryItem& item, const QString& file, int
     if (item.isFolder) {
         report(file, line, tr("folder \"%1\" holds no available entry and is not shown").arg(name));
     } else if (!item.shortcut.isEmpty()) {
-        QString path = item.shortcut;
-        if (!path.startsWith(QLatin1Char('/')))
-            path.prepend(QLatin1String(Paths::applicationsDir));
-        report(file, line, tr("entry \"%1\" is not available: desktop entry not found: %2").arg(name, path));
+        report(file, line,
+            tr("entry \"%1\" is not available: desktop entry not found: %2")
+                .arg(name, desktopEntryPath(item.shortcut)));
     } else if (!item.extraArgs.isEmpty()) {
-        QString command;
-        for (const QString& piece : item.extraArgs.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            if (!piece.contains(QLatin1String("sudo")) && !piece.startsWith(QLatin1Char('-'))) {
-                command = piece;
-                break;
-            }
-        }
+        const QString command = extraArgsProgram(item.extraArgs);
         report(file, line,
             command.isEmpty()
                 ? tr("entry \"%1\" is not available: \"extraargs\" names no command").arg(name)

@@ -17,6 +17,11 @@ private slots:
     void readsKeysByPrefix_data();
     void readsKeysByPrefix();
     void unreadableFileGivesNothing();
+    void onlyRegularFilesOfBoundedSizeAreRead_data();
+    void onlyRegularFilesOfBoundedSizeAreRead();
+    void readsFiltersAndIgnoredKeys();
+    void languageFallbacks_data();
+    void languageFallbacks();
     void iconSearchOrder_data();
     void iconSearchOrder();
 
@@ -47,10 +52,44 @@ void TestDesktopEntry::readsKeysByPrefix_data()
         << ""
         << ""
         << "" << false;
-    QTest::newRow("tagMustEqualLangExactly") << QByteArray("Name=Calc\nName[de]=Rechner\n") << de << "Calc"
-                                             << ""
-                                             << ""
-                                             << "" << false;
+    QTest::newRow("bareLanguageWhenNoExactTag")
+        << QByteArray("Name=Calc\nName[de]=Rechner\n") << de << "Rechner"
+        << ""
+        << ""
+        << "" << false;
+    QTest::newRow("exactTagBeatsFallback")
+        << QByteArray("Name[de]=Rechner\nName[de_DE]=Taschenrechner\nName=Calc\n") << de << "Taschenrechner"
+        << ""
+        << ""
+        << "" << false;
+    QTest::newRow("exactGenericNameBeatsFallbackName")
+        << QByteArray("Name[de]=Rechner\nGenericName[de_DE]=Taschenrechner\nName=Calc\n") << de
+        << "Taschenrechner"
+        << ""
+        << ""
+        << "" << false;
+    QTest::newRow("fallbacksInOrder")
+        << QByteArray("Name[de]=D\nName[de@euro]=DE\nName[de_DE]=DD\nName=Calc\n") << "de_DE@euro"
+        << "DD"
+        << ""
+        << ""
+        << "" << false;
+    QTest::newRow("modifierBeforeBareLanguage")
+        << QByteArray("Name[de]=D\nName[de@euro]=DE\nName=Calc\n") << "de_DE@euro"
+        << "DE"
+        << ""
+        << ""
+        << "" << false;
+    QTest::newRow("otherCountryIsNoFallback")
+        << QByteArray("Name=Calc\nName[de_AT]=Rechner\n") << de << "Calc"
+        << ""
+        << ""
+        << "" << false;
+    QTest::newRow("emptyTranslationFallsThrough")
+        << QByteArray("Name=Calc\nName[de_DE]=\nName[de]=R\n") << de << "R"
+        << ""
+        << ""
+        << "" << false;
     QTest::newRow("localizedNameBeatsGenericName")
         << QByteArray("Name[de_DE]=Rechner\nGenericName[de_DE]=Taschenrechner\nName=Calc\n") << de
         << "Rechner"
@@ -88,11 +127,37 @@ void TestDesktopEntry::readsKeysByPrefix_data()
                                       << ""
                                       << "calc %f"
                                       << "" << false;
-    QTest::newRow("laterExecWinsAcrossGroups")
-        << QByteArray("[Desktop Entry]\nExec=first\n[Desktop Action New]\nExec=second --new\n") << "en"
+    QTest::newRow("actionGroupsChangeNothing")
+        << QByteArray("[Desktop Entry]\nName=Pad\nName[de]=Block\nExec=pad %U\nIcon=pad\n"
+                      "StartupNotify=true\nActions=new;\n\n[Desktop Action new]\nName=New Window\n"
+                      "Name[de]=Neues Fenster\nExec=pad --win\nIcon=other\nStartupNotify=false\n")
+        << de << "Block"
+        << "pad"
+        << "pad %U"
+        << "" << true;
+    QTest::newRow("otherGroupBeforeTheEntry")
+        << QByteArray("[X-Extra]\nExec=wrong\n[Desktop Entry]\nExec=right\n") << "en"
         << ""
         << ""
-        << "second --new"
+        << "right"
+        << "" << false;
+    QTest::newRow("linesBeforeAnyGroupCount")
+        << QByteArray("Exec=early\n[Desktop Action a]\nExec=late\n") << "en"
+        << ""
+        << ""
+        << "early"
+        << "" << false;
+    QTest::newRow("terminalProgramInTerminal")
+        << QByteArray("[Desktop Entry]\nExec=vim %F\nTerminal=true\n") << "en"
+        << ""
+        << ""
+        << "x-terminal-emulator -e vim %F"
+        << "" << false;
+    QTest::newRow("terminalFalseOrOtherKey")
+        << QByteArray("[Desktop Entry]\nExec=vim\nTerminal=false\nTerminalOptions=true\n") << "en"
+        << ""
+        << ""
+        << "vim"
         << "" << false;
     QTest::newRow("valueKeepsEqualsAndFieldCodes") << QByteArray("Exec=env A=B prog %U\n") << "en"
                                                    << ""
@@ -159,6 +224,73 @@ void TestDesktopEntry::readsKeysByPrefix()
 void TestDesktopEntry::unreadableFileGivesNothing()
 {
     QVERIFY(!readDesktopEntry(QStringLiteral("/opt/no/such.desktop"), QStringLiteral("en")));
+}
+
+void TestDesktopEntry::onlyRegularFilesOfBoundedSizeAreRead_data()
+{
+    QTest::addColumn<QByteArray>("kind");
+    QTest::newRow("fifo without writer") << QByteArray("<fifo>");
+    QTest::newRow("link to an endless device") << QByteArray("<zero>");
+    QTest::newRow("folder") << QByteArray("<dir>");
+    QTest::newRow("larger than the bound") << QByteArray("<large>");
+}
+
+void TestDesktopEntry::onlyRegularFilesOfBoundedSizeAreRead()
+{
+    QFETCH(QByteArray, kind);
+    const QString path = QDir::tempPath() + QStringLiteral("/odd/")
+        + QString::fromLatin1(kind.mid(1, kind.size() - 2)) + QStringLiteral(".desktop");
+    if (kind == "<dir>")
+        QVERIFY(QDir().mkpath(path));
+    else if (kind == "<large>")
+        Fixture::writeFile(path, "Name=Big\n" + QByteArray(int(maxDesktopEntrySize), '#'));
+    else
+        QVERIFY(Fixture::makeEndlessFile(path, kind));
+    QString reason;
+    QVERIFY(!parseDesktopEntry(path, QStringLiteral("en"), &reason));
+    QVERIFY(!reason.isEmpty());
+    QVERIFY(!readDesktopEntry(path, QStringLiteral("en")));
+}
+
+void TestDesktopEntry::readsFiltersAndIgnoredKeys()
+{
+    const QString path = QDir::tempPath() + QStringLiteral("/filters.desktop");
+    Fixture::writeFile(path,
+        "[Desktop Entry]\nType=Application\nName=Pad\nTryExec=/usr/bin/pad\nNoDisplay=true\nHidden=TRUE\n"
+        "Categories=Qt;Utility;TextEditor;\nOnlyShowIn=XFCE;LXQt;\nNotShowIn=GNOME;\n"
+        "[Desktop Action new]\nName=New\nName[de]=Neu\nExec=pad --new\nKeywords=x;\n"
+        "[Desktop Action other]\nIcon=o\n");
+    const std::optional<DesktopEntry> entry = parseDesktopEntry(path, QStringLiteral("de_DE"));
+    QVERIFY(entry);
+    QCOMPARE(entry->type, QStringLiteral("Application"));
+    QCOMPARE(entry->tryExec, QStringLiteral("/usr/bin/pad"));
+    QVERIFY(entry->noDisplay);
+    QVERIFY(entry->hidden);
+    QCOMPARE(entry->categories, QStringList({ "Qt", "Utility", "TextEditor" }));
+    QCOMPARE(entry->onlyShowIn, QStringList({ "XFCE", "LXQt" }));
+    QCOMPARE(entry->notShowIn, QStringList({ "GNOME" }));
+    QVERIFY(!entry->nameLocalized);
+    QCOMPARE(entry->ignoredKeys,
+        QStringList({ "Desktop Action new: Name", "Desktop Action new: Name[...]", "Desktop Action new: Exec",
+            "Desktop Action other: Icon" }));
+}
+
+void TestDesktopEntry::languageFallbacks_data()
+{
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QStringList>("tags");
+    QTest::newRow("all parts") << "de_DE@euro" << QStringList { "de_DE", "de@euro", "de" };
+    QTest::newRow("country") << "de_DE" << QStringList { "de" };
+    QTest::newRow("modifier") << "sr@latin" << QStringList { "sr" };
+    QTest::newRow("encoding dropped")
+        << "de_DE.UTF-8@euro" << QStringList { "de_DE@euro", "de_DE", "de@euro", "de" };
+    QTest::newRow("bare language") << "en" << QStringList {};
+}
+
+void TestDesktopEntry::languageFallbacks()
+{
+    QFETCH(QString, lang);
+    QTEST(::languageFallbacks(lang), "tags");
 }
 
 void TestDesktopEntry::iconSearchOrder_data()

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+struct ApplicationItem;
+struct CategoryItem;
+
+// Turning a catalogue entry into what a cell launches, in one place for the
+// contents view, the availability test and velk-layout.
+
+// The desktop entry a shortcut names: a name that does not begin with "/"
+// lives in the applications folder.
+QString desktopEntryPath(const QString& shortcut);
+
+// The program an entry without a shortcut runs: the first word of its extra
+// arguments (split at single blanks) that is neither an option nor a sudo
+// wrapper, as written, without a PATH search. Empty when there is none.
+QString extraArgsProgram(const QString& extraArgs);
+
+// The record a cell of `item` launches: a folder's is empty but for its id;
+// an application's comes from its desktop entry, read for `lang`, with the
+// catalogue's own values laid over it (extra arguments appended after one
+// blank, name, description, icons). nullptr when the entry names a desktop
+// entry that cannot be read: such an entry gets no cell.
+std::unique_ptr<ApplicationItem> makeApplicationItem(const CategoryItem& item, const QString& lang);
+
+// The help browser's command for `document`: the document path reaches the
+// shell, and the language in it comes from the environment, so anything
+// beyond plain path characters is single-quoted. Single quotes also survive
+// the field-code expansion of every launch.
+QString helpCommand(const QString& document);
