@@ -8,6 +8,7 @@
 #include "simplesettings.h"
 #include "uparrowviewitem.h"
 #include "viewitem.h"
+#include "viewitemaccessible.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -29,6 +30,7 @@ ContentsView::ContentsView(SimpleSettings* settings, QWidget* parent)
     : QScrollArea(parent)
     , settings(settings)
 {
+    ViewItemAccessible::install();
     loadBarImages();
     setFocusPolicy(Qt::StrongFocus);
     setFrameShape(QFrame::NoFrame);
@@ -227,6 +229,7 @@ void ContentsView::slotItemActivated()
         current->setSelected(false);
     current = cell;
     ensureCurrentVisible();
+    ViewItemAccessible::announceFocus(cell);
 }
 
 void ContentsView::ensureCurrentVisible()
@@ -275,6 +278,12 @@ void ContentsView::keyPressEvent(QKeyEvent* e)
     case Qt::Key_Enter:
         if (current && current->tryLaunch())
             slotLaunch(current->applicationItem());
+        break;
+    case Qt::Key_Escape:
+    case Qt::Key_Backspace:
+        // Out of a folder the way the back button leads.
+        if (inFolder)
+            slotCloseFolder();
         break;
     case Qt::Key_Home:
         if (count > 0)
@@ -415,6 +424,14 @@ void ContentsView::slotUpdateView()
     clearCells();
     setFocus();
     populate();
+}
+
+void ContentsView::focusInEvent(QFocusEvent* e)
+{
+    QScrollArea::focusInEvent(e);
+    // The toolkit announces the view itself once this returns; what the user
+    // is on is the highlighted cell, so that follows.
+    QTimer::singleShot(0, this, [this] { ViewItemAccessible::announceFocus(current); });
 }
 
 void ContentsView::resizeEvent(QResizeEvent* e)

@@ -31,6 +31,7 @@ UpArrowViewItem::UpArrowViewItem(QWidget* parent, const char* name, Qt::WindowFl
 int UpArrowViewItem::setLabel(const QString& label, int width, int height)
 {
     text = label;
+    setAccessibleName(label);
     // Measured against this widget's device so that the width matches what
     // paintEvent will draw.
     const QFontMetrics metrics(buttonFont(), this);

@@ -45,7 +45,7 @@ constexpr int nameTop = 90;
 } // namespace
 
 ViewItem::ViewItem(QWidget* parent, std::unique_ptr<ApplicationItem> item, const QString& text,
-    const QString& /*desc*/, const QString& iconFile, const QString& selectedIconFile,
+    const QString& desc, const QString& iconFile, const QString& selectedIconFile,
     const QColor& textColor, const QColor& selectedTextColor)
     : QLabel(parent)
     , text(text)
@@ -58,6 +58,11 @@ ViewItem::ViewItem(QWidget* parent, std::unique_ptr<ApplicationItem> item, const
 {
     setMouseTracking(true);
     setFrameShape(QFrame::NoFrame);
+    // Only assistive technology gets the description; one that merely
+    // repeats the name would be read out twice.
+    setAccessibleName(text);
+    if (desc != text)
+        setAccessibleDescription(desc);
     setFixedSize(cellSize, cellSize);
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, textColor);

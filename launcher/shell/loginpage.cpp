@@ -65,6 +65,12 @@ void MainWidget::setupLoginPage()
     passwordEdit = new QLineEdit(this);
     passwordEdit->setFrame(false);
     passwordEdit->setEchoMode(QLineEdit::Password);
+    // The label is only painted on the page; assistive technology gets its
+    // text as the field's name.
+    QString fieldName = tr("Password:").trimmed();
+    if (fieldName.endsWith(QLatin1Char(':')))
+        fieldName.chop(1);
+    passwordEdit->setAccessibleName(fieldName);
     passwordEdit->setFixedSize(153, 20);
     passwordEdit->installEventFilter(this);
     connect(passwordEdit, &QLineEdit::returnPressed, this, &MainWidget::slotReturnPressed);

@@ -2,8 +2,8 @@
 #include "mainwidget.h"
 #include "messages.h"
 #include "reloadsignal.h"
-#include "windowhints.h"
 
+#include <QScreen>
 #include <QTranslator>
 
 int main(int argc, char** argv)
@@ -25,8 +25,10 @@ int main(int argc, char** argv)
         delete window;
         return -1;
     }
-    const QSize screen = defaultScreenSize(appDisplay());
-    window->setGeometry(0, 0, screen.width(), screen.height());
+    // In the toolkit's own pixels: under a scale factor the X screen's pixel
+    // size would make the window that many times larger than the screen.
+    const QScreen* screen = window->screen();
+    window->setGeometry(screen ? screen->geometry() : QRect());
     app.setMainWidget(window);
     window->show();
     window->initialize();

@@ -2,6 +2,7 @@
 
 #include "applicationitem.h"
 #include "launchable.h"
+#include "maintabbaraccessible.h"
 #include "paths.h"
 #include "simplecategory.h"
 #include "simplesettings.h"
@@ -73,6 +74,7 @@ MainTabBar::MainTabBar(SimpleSettings* settings, QWidget* parent)
     : QTabBar(parent)
     , settings(settings)
 {
+    MainTabBarAccessible::install();
     // Qt's own tab machinery must stay out of sight: no scroll buttons or
     // base line, and no hover repaints for a look the bar does not use.
     setUsesScrollButtons(false);
