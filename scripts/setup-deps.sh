@@ -15,6 +15,8 @@ packages=(
     xterm x11-apps
     # tests: a real X server, window manager and X clients
     xvfb x11-utils xdotool util-linux
+    # tests: a real accessibility bus and a client that reads it
+    dbus-daemon at-spi2-core python3-pyatspi
     # the package test: man pages and a throw-away user
     man-db passwd
 )

@@ -45,8 +45,8 @@ constexpr int nameTop = 90;
 } // namespace
 
 ViewItem::ViewItem(QWidget* parent, std::unique_ptr<ApplicationItem> item, const QString& text,
-    const QString& desc, const QString& iconFile, const QString& selectedIconFile,
-    const QColor& textColor, const QColor& selectedTextColor)
+    const QString& desc, const QString& iconFile, const QString& selectedIconFile, const QColor& textColor,
+    const QColor& selectedTextColor)
     : QLabel(parent)
     , text(text)
     , appItem(std::move(item))

@@ -25,6 +25,8 @@ private slots:
     void clicksLaunchOncePerLock();
     void pointerHighlightsAndScrolls();
     void folderOpensAndClosesAfterDoubleClickInterval();
+    void backKeysLeaveFolderLikeBackButton_data();
+    void backKeysLeaveFolderLikeBackButton();
     void reloadKeepsTabByLabel();
     void reloadToUnknownLabelForgetsOldCatalogue();
 
@@ -297,6 +299,52 @@ void TestContentsInput::folderOpensAndClosesAfterDoubleClickInterval()
     QVERIFY(clock.elapsed() >= delay - 1);
     QCOMPARE(cellsOf(*view).size(), 3);
     QCOMPARE(selectedIndex(*view), 0);
+    QCOMPARE(launched.size(), 0);
+}
+
+void TestContentsInput::backKeysLeaveFolderLikeBackButton_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("inFolder");
+
+    QTest::newRow("escapeInFolder") << "Escape" << true;
+    QTest::newRow("backspaceInFolder") << "BackSpace" << true;
+    QTest::newRow("escapeAtTopLevel") << "Escape" << false;
+    QTest::newRow("backspaceAtTopLevel") << "BackSpace" << false;
+}
+
+void TestContentsInput::backKeysLeaveFolderLikeBackButton()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, inFolder);
+
+    showTab(2, 1);
+    if (inFolder) {
+        XSupport::pressKey("Return");
+        QTRY_VERIFY(backButton(*view)->isVisible());
+        QCOMPARE(cellsOf(*view).size(), 3);
+    }
+    cellsOf(*view)[1]->setSelected(true);
+    QSignalSpy nextSpy(view.get(), &ContentsView::nextTab);
+    QSignalSpy launched(view.get(), &ContentsView::launch);
+    InputCounter counter(view.get());
+    QElapsedTimer clock;
+    XSupport::pressKey(key.toLatin1().constData());
+    clock.start();
+    QTRY_COMPARE(counter.keys, 1);
+    if (inFolder) {
+        // After the same delay as a click on the back button, to the tab's top level.
+        QTRY_VERIFY(!backButton(*view)->isVisible());
+        QVERIFY(clock.elapsed() >= QApplication::doubleClickInterval());
+        QCOMPARE(cellsOf(*view).size(), 3);
+        QCOMPARE(cellsOf(*view)[0]->applicationItem()->isFolder, true);
+        QCOMPARE(selectedIndex(*view), 0);
+    } else {
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QCOMPARE(cellsOf(*view).size(), 3);
+        QCOMPARE(selectedIndex(*view), 1);
+    }
+    QCOMPARE(nextSpy.size(), 0);
     QCOMPARE(launched.size(), 0);
 }
 

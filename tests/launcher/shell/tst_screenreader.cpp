@@ -1,0 +1,316 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The launcher as a screen reader meets it: the real program on the demo
+// layout, a private session bus with the accessibility bus activated on it,
+// and a small client (screenreader.py) that reads the tree and listens for
+// focus changes while the test types and moves the pointer through XTEST.
+
+#include "fixture.h"
+#include "wmready.h"
+#include "xsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRect>
+#include <QTest>
+
+namespace {
+
+struct Node {
+    int depth = 0;
+    QString role;
+    QString name;
+    QString description;
+    QStringList states;
+    QRect rect;
+};
+
+QList<Node> parseTree(const QByteArray& text)
+{
+    QList<Node> nodes;
+    for (const QByteArray& line : text.split('\n')) {
+        const QStringList f = QString::fromUtf8(line).split(QLatin1Char('\t'));
+        if (f.size() != 9)
+            continue;
+        nodes.append({ f[0].toInt(), f[1], f[2], f[3], f[4].split(QLatin1Char(','), Qt::SkipEmptyParts),
+            QRect(f[5].toInt(), f[6].toInt(), f[7].toInt(), f[8].toInt()) });
+    }
+    return nodes;
+}
+
+QList<Node> withRole(const QList<Node>& nodes, const QString& role)
+{
+    QList<Node> found;
+    for (const Node& node : nodes)
+        if (node.role == role && node.states.contains(QLatin1String("showing")))
+            found.append(node);
+    return found;
+}
+
+const Node* named(const QList<Node>& nodes, const QString& role, const QString& name)
+{
+    for (const Node& node : nodes)
+        if (node.role == role && node.name == name)
+            return &node;
+    return nullptr;
+}
+
+QString dumpPath(const QString& what)
+{
+    return QStringLiteral(VELK_BUILD_DIR "/tests/launcher/shell/screenreader-%1.txt").arg(what);
+}
+
+} // namespace
+
+class TestScreenReader : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+    void readsTheLauncher_data();
+    void readsTheLauncher();
+    void readsTheLoginPage_data();
+    void readsTheLoginPage();
+
+private:
+    void startLauncher(const QByteArray& locale);
+    QList<Node> tree();
+    // The role and name of the object that last gained the focus.
+    QString lastAnnounced();
+    bool announced(const QString& name, const QString& role = QStringLiteral("push button"));
+
+    QProcess bus;
+    QProcessEnvironment environment;
+    QProcess listener;
+    QProcess launcher;
+    QList<QByteArray> focusLines;
+    int seen = 0;
+};
+
+void TestScreenReader::initTestCase()
+{
+    QVERIFY(waitForWindowManager());
+    const QString data = QStringLiteral("/opt/morvane/share/VelkLauncher");
+    QVERIFY(QDir().mkpath(data + QStringLiteral("/messages")));
+    const QDir skins(QStringLiteral(VELK_SKINS_DIR));
+    for (const QString& file :
+        skins.entryList({ QStringLiteral("*.png"), QStringLiteral("*.jpg") }, QDir::Files))
+        QVERIFY(QFile::copy(skins.filePath(file), data + QLatin1Char('/') + file));
+    QVERIFY(QFile::copy(QStringLiteral(VELK_MESSAGES_DIR "/VelkLauncher_de.qm"),
+        data + QStringLiteral("/messages/VelkLauncher_de.qm")));
+    Fixture::writeScript(QStringLiteral("/opt/morvane/bin/uistyle"), "#!/bin/sh\necho home\n");
+    Fixture::writeFile(QDir::homePath() + QStringLiteral("/.VelkLauncher/simpleui.rc"),
+        Fixture::readFile(QStringLiteral(VELK_DEMO_LAYOUT)));
+
+    // A session bus of the test's own; the accessibility bus is activated on
+    // it the moment the launcher asks for it, as in a desktop session.
+    bus.start(QStringLiteral("dbus-daemon"), { "--session", "--nofork", "--print-address=1" });
+    QVERIFY(bus.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(bus.canReadLine(), 10000);
+    const QByteArray address = bus.readLine().trimmed();
+    QVERIFY(address.startsWith("unix:"));
+    environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromLatin1(address));
+    // The toolkit talks to the bus only when a screen reader is known to run
+    // (the bus's own setting) or when asked to always.
+    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    environment.remove(QStringLiteral("QT_ACCESSIBILITY"));
+
+    listener.setProcessEnvironment(environment);
+    listener.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    connect(&listener, &QProcess::readyReadStandardOutput, this, [this] {
+        while (listener.canReadLine())
+            focusLines.append(listener.readLine().trimmed());
+    });
+    listener.start(QStringLiteral(PYTHON3), { QStringLiteral(SCREENREADER), QStringLiteral("listen") });
+    QVERIFY(listener.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(focusLines.contains("ready"), 20000);
+}
+
+void TestScreenReader::cleanupTestCase()
+{
+    listener.terminate();
+    listener.waitForFinished();
+    bus.terminate();
+    bus.waitForFinished();
+}
+
+void TestScreenReader::cleanup()
+{
+    launcher.terminate();
+    launcher.waitForFinished();
+    QFile::remove(QDir::homePath() + QStringLiteral("/.VelkLauncher/requireLogin"));
+}
+
+void TestScreenReader::startLauncher(const QByteArray& locale)
+{
+    QProcessEnvironment env = environment;
+    env.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(locale));
+    launcher.setProcessEnvironment(env);
+    launcher.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    seen = int(focusLines.size());
+    launcher.start(QStringLiteral(VELKLAUNCHER), {});
+    QVERIFY(launcher.waitForStarted());
+}
+
+QList<Node> TestScreenReader::tree()
+{
+    QProcess client;
+    client.setProcessEnvironment(environment);
+    client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    client.start(QStringLiteral(PYTHON3),
+        { QStringLiteral(SCREENREADER), QStringLiteral("tree"), QStringLiteral("VelkLauncher") });
+    if (!client.waitForFinished(40000) || client.exitCode() != 0)
+        return {};
+    return parseTree(client.readAllStandardOutput());
+}
+
+QString TestScreenReader::lastAnnounced()
+{
+    for (qsizetype i = focusLines.size() - 1; i >= seen; --i) {
+        const QList<QByteArray> f = focusLines[i].split('\t');
+        if (f.size() >= 3 && f[0] == "focus")
+            return QString::fromUtf8(f[1] + ": " + f[2]);
+    }
+    return {};
+}
+
+bool TestScreenReader::announced(const QString& name, const QString& role)
+{
+    const QString expected = role + QStringLiteral(": ") + name;
+    const bool ok = QTest::qWaitFor([&] { return lastAnnounced() == expected; }, 10000);
+    if (!ok)
+        qWarning() << "announced" << lastAnnounced() << "instead of" << expected;
+    // Later checks look only at what comes after.
+    seen = int(focusLines.size());
+    return ok;
+}
+
+void TestScreenReader::readsTheLauncher_data()
+{
+    QTest::addColumn<QByteArray>("locale");
+    QTest::addColumn<QStringList>("tabs");
+    QTest::addColumn<QStringList>("help"); // name, description
+    QTest::addColumn<QStringList>("terminal"); // name, description
+    QTest::addColumn<QStringList>("tools"); // the second and third cell of the second tab
+    QTest::addColumn<QStringList>("play"); // first cell of the third tab, first cell in it
+    QTest::addColumn<QString>("back");
+
+    QTest::newRow("English") << QByteArray("C.UTF-8") << QStringList { "Favorites", "Tools", "Play" }
+                             << QStringList { "Help", "Access on-line help" }
+                             << QStringList { "Terminal", "A command line in a window" }
+                             << QStringList { "Calculator", "Hello" } << QStringList { "Toys", "Clocks" }
+                             << "Back to Play tab";
+    QTest::newRow("German") << QByteArray("de_DE.UTF-8")
+                            << QStringList { "Favoriten", "Werkzeuge", "Spielen" }
+                            << QStringList { "Hilfe", "Online-Hilfe öffnen" }
+                            << QStringList { "Terminal", "Eine Kommandozeile im Fenster" }
+                            << QStringList { "Taschenrechner", "Hallo" }
+                            << QStringList { "Spielzeug", "Uhren" } << "Zurück zu Spielen";
+}
+
+void TestScreenReader::readsTheLauncher()
+{
+    QFETCH(QByteArray, locale);
+    QFETCH(QStringList, tabs);
+    QFETCH(QStringList, help);
+    QFETCH(QStringList, terminal);
+    QFETCH(QStringList, tools);
+    QFETCH(QStringList, play);
+    QFETCH(QString, back);
+
+    startLauncher(locale);
+    // The first cell is what the user is on when the launcher comes up.
+    QVERIFY(announced(terminal[0]));
+
+    QList<Node> nodes = tree();
+    QFile dump(dumpPath(QString::fromLatin1(QTest::currentDataTag()).toLower()));
+    if (dump.open(QIODevice::WriteOnly)) {
+        for (const Node& node : nodes)
+            dump.write(QStringLiteral("%1%2 \"%3\" \"%4\" [%5]\n")
+                           .arg(QString(node.depth * 2, QLatin1Char(' ')), node.role, node.name,
+                               node.description, node.states.join(QLatin1Char(',')))
+                           .toUtf8());
+    }
+    QStringList tabNames;
+    const QList<Node> tabNodes = withRole(nodes, QStringLiteral("page tab"));
+    for (const Node& tab : tabNodes)
+        tabNames.append(tab.name);
+    QCOMPARE(tabNames, tabs);
+    QVERIFY(tabNodes[0].states.contains(QLatin1String("selected")));
+    QVERIFY(!tabNodes[1].states.contains(QLatin1String("selected")));
+    const Node* helpArea = named(nodes, QStringLiteral("push button"), help[0]);
+    QVERIFY(helpArea);
+    QCOMPARE(helpArea->description, help[1]);
+    const Node* cell = named(nodes, QStringLiteral("push button"), terminal[0]);
+    QVERIFY(cell);
+    QCOMPARE(cell->description, terminal[1]);
+    QVERIFY(cell->states.contains(QLatin1String("focused")));
+    // The cell is where it is on the screen.
+    QCOMPARE(cell->rect.size(), QSize(130, 130));
+
+    // Keys move the highlight, and the reader follows it.
+    XSupport::pressKey("Tab");
+    XSupport::pressKey("Right");
+    QVERIFY(announced(tools[0]));
+    XSupport::pressKey("Right");
+    QVERIFY(announced(tools[1]));
+    XSupport::pressKey("Left");
+    QVERIFY(announced(tools[0]));
+    nodes = tree();
+    QVERIFY(named(nodes, QStringLiteral("page tab"), tabs[1]));
+    QVERIFY(named(nodes, QStringLiteral("page tab"), tabs[1])->states.contains(QLatin1String("selected")));
+    QVERIFY(named(nodes, QStringLiteral("push button"), tools[0])->states.contains(QLatin1String("focused")));
+
+    // So does the pointer.
+    const Node* third = named(nodes, QStringLiteral("push button"), tools[1]);
+    QVERIFY(third);
+    QVERIFY(!third->states.contains(QLatin1String("focused")));
+    XSupport::movePointer(third->rect.center());
+    XSupport::movePointer(third->rect.center() + QPoint(3, 3));
+    QVERIFY(announced(tools[1]));
+
+    // Into a folder and out again with the keyboard.
+    XSupport::pressKey("Tab");
+    QVERIFY(announced(play[0]));
+    XSupport::pressKey("Return");
+    QVERIFY(announced(play[1]));
+    nodes = tree();
+    const Node* backButton = named(nodes, QStringLiteral("push button"), back);
+    QVERIFY(backButton);
+    QVERIFY(backButton->states.contains(QLatin1String("showing")));
+    XSupport::pressKey("Escape");
+    QVERIFY(announced(play[0]));
+}
+
+void TestScreenReader::readsTheLoginPage_data()
+{
+    QTest::addColumn<QByteArray>("locale");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("button");
+
+    QTest::newRow("English") << QByteArray("C.UTF-8") << "Password"
+                             << "Log in";
+    QTest::newRow("German") << QByteArray("de_DE.UTF-8") << "Passwort"
+                            << "Anmelden";
+}
+
+void TestScreenReader::readsTheLoginPage()
+{
+    QFETCH(QByteArray, locale);
+    QFETCH(QString, field);
+    QFETCH(QString, button);
+
+    Fixture::writeFile(QDir::homePath() + QStringLiteral("/.VelkLauncher/requireLogin"), {});
+    startLauncher(locale);
+    // The field has the focus and says what it is for.
+    QVERIFY(announced(field, QStringLiteral("password text")));
+    const QList<Node> nodes = tree();
+    QVERIFY(named(nodes, QStringLiteral("password text"), field));
+    QVERIFY(named(nodes, QStringLiteral("push button"), button));
+}
+
+QTEST_MAIN(TestScreenReader)
+#include "tst_screenreader.moc"
