@@ -1,0 +1,310 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The launcher on a high-density screen: the real program on the demo layout
+// on a 2048 x 1536 screen under a toolkit scale factor, or Xft.dpi, must cover
+// exactly the screen, and at twice the density it must look like the same
+// launcher on a 1024 x 768 screen at scale 1, reduced by half. The reference
+// runs on a second X server of the test's own.
+
+#include "fixture.h"
+#include "wmready.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QRect>
+#include <QTest>
+
+namespace {
+
+const QString shotDir = QStringLiteral(VELK_BUILD_DIR "/tests/launcher/shell/scaling");
+
+struct Difference {
+    double mean = 0; // mean of the largest channel difference per pixel
+    double strayShare = 0; // share of pixels that differ by more than a quarter
+};
+
+Difference compare(const QImage& a, const QImage& b)
+{
+    Difference d;
+    if (a.size() != b.size() || a.isNull())
+        return { 255, 1 };
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    qint64 sum = 0, stray = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col) {
+            const int diff = qMax(qAbs(qRed(p[col]) - qRed(q[col])),
+                qMax(qAbs(qGreen(p[col]) - qGreen(q[col])), qAbs(qBlue(p[col]) - qBlue(q[col]))));
+            sum += diff;
+            stray += diff > 64;
+        }
+    }
+    const double pixels = double(x.width()) * x.height();
+    d.mean = double(sum) / pixels;
+    d.strayShare = double(stray) / pixels;
+    return d;
+}
+
+// Runs an X client on `display` and returns what it printed.
+QByteArray runOn(const QString& display, const QString& program, const QStringList& args)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.remove(QStringLiteral("QT_SCALE_FACTOR"));
+    process.setProcessEnvironment(env);
+    process.start(program, args);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return {};
+    return process.readAllStandardOutput();
+}
+
+QImage shotOf(const QString& display, const QString& file)
+{
+    QFile::remove(file);
+    runOn(display, QStringLiteral(VELK_XSHOT), { file });
+    return QImage(file);
+}
+
+// The whole screen of `display` once the picture has stopped changing.
+QImage settledShot(const QString& display, const QString& name)
+{
+    QDir().mkpath(shotDir);
+    const QString file = shotDir + QLatin1Char('/') + name + QStringLiteral(".png");
+    QImage last;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        const QImage shot = shotOf(display, file);
+        if (!shot.isNull() && shot == last)
+            return shot;
+        last = shot;
+        QTest::qWait(150);
+    }
+    return {};
+}
+
+// Presses `key` on `display` and waits until the screen shows its effect.
+bool pressKey(const QString& display, const QString& key)
+{
+    const QString file = shotDir + QStringLiteral("/before.png");
+    const QImage before = settledShot(display, QStringLiteral("before"));
+    runOn(display, QStringLiteral("xdotool"), { "key", key });
+    const bool changed = QTest::qWaitFor([&] { return shotOf(display, file) != before; }, 10000);
+    QFile::remove(file);
+    return changed;
+}
+
+// The launcher's window on `display` as the X server has it.
+QRect windowGeometry(const QString& display, qint64 pid)
+{
+    const QByteArray ids = runOn(display, QStringLiteral("xdotool"),
+        { "search", "--sync", "--onlyvisible", "--pid", QString::number(pid), "--name", "^VelkLauncher$" });
+    const QString id = QString::fromLatin1(ids).split(QLatin1Char('\n'), Qt::SkipEmptyParts).value(0);
+    if (id.isEmpty())
+        return {};
+    const QByteArray info = runOn(display, QStringLiteral("xwininfo"), { "-id", id });
+    QRect rect;
+    for (const QByteArray& raw : info.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        const int colon = line.indexOf(':');
+        const int value = line.mid(colon + 1).trimmed().toInt();
+        if (line.startsWith("Absolute upper-left X:"))
+            rect.moveLeft(value);
+        else if (line.startsWith("Absolute upper-left Y:"))
+            rect.moveTop(value);
+        else if (line.startsWith("Width:"))
+            rect.setWidth(value);
+        else if (line.startsWith("Height:"))
+            rect.setHeight(value);
+    }
+    return rect;
+}
+
+class Launcher {
+public:
+    Launcher(const QString& display, const QByteArray& scale)
+        : display(display)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        if (scale.isEmpty())
+            env.remove(QStringLiteral("QT_SCALE_FACTOR"));
+        else
+            env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(scale));
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QStringLiteral(VELKLAUNCHER), {});
+    }
+    ~Launcher()
+    {
+        process.terminate();
+        process.waitForFinished();
+    }
+    Launcher(const Launcher&) = delete;
+    Launcher& operator=(const Launcher&) = delete;
+
+    qint64 pid() const { return process.processId(); }
+    bool keys(const QStringList& keys)
+    {
+        for (const QString& key : keys)
+            if (!pressKey(display, key))
+                return false;
+        return true;
+    }
+
+private:
+    QString display;
+    QProcess process;
+};
+
+} // namespace
+
+class TestScaling : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void coversTheScreen_data();
+    void coversTheScreen();
+    void doubleDensityLooksTheSame_data();
+    void doubleDensityLooksTheSame();
+
+private:
+    void setDpi(const QByteArray& dpi);
+
+    QProcess referenceServer;
+    QString reference;
+};
+
+void TestScaling::initTestCase()
+{
+    QVERIFY(waitForWindowManager());
+    const QString data = QStringLiteral("/opt/morvane/share/VelkLauncher");
+    QVERIFY(QDir().mkpath(data));
+    const QDir skins(QStringLiteral(VELK_SKINS_DIR));
+    for (const QString& file :
+        skins.entryList({ QStringLiteral("*.png"), QStringLiteral("*.jpg") }, QDir::Files))
+        QVERIFY(QFile::copy(skins.filePath(file), data + QLatin1Char('/') + file));
+    Fixture::writeScript(QStringLiteral("/opt/morvane/bin/uistyle"), "#!/bin/sh\necho home\n");
+    Fixture::writeFile(QDir::homePath() + QStringLiteral("/.VelkLauncher/simpleui.rc"),
+        Fixture::readFile(QStringLiteral(VELK_DEMO_LAYOUT)));
+
+    referenceServer.start(QStringLiteral("Xvfb"),
+        { "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset" });
+    QVERIFY(referenceServer.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(referenceServer.canReadLine(), 20000);
+    reference = QLatin1Char(':') + QString::fromLatin1(referenceServer.readLine().trimmed());
+    QVERIFY(reference.size() > 1);
+}
+
+void TestScaling::cleanupTestCase()
+{
+    referenceServer.terminate();
+    referenceServer.waitForFinished();
+}
+
+void TestScaling::setDpi(const QByteArray& dpi)
+{
+    QProcess xrdb;
+    xrdb.start(QStringLiteral("xrdb"), { dpi.isEmpty() ? "-remove" : "-merge" });
+    QVERIFY(xrdb.waitForStarted());
+    if (!dpi.isEmpty())
+        xrdb.write("Xft.dpi: " + dpi + "\n");
+    xrdb.closeWriteChannel();
+    QVERIFY(xrdb.waitForFinished());
+    QCOMPARE(xrdb.exitCode(), 0);
+}
+
+void TestScaling::coversTheScreen_data()
+{
+    QTest::addColumn<QByteArray>("scale");
+    QTest::addColumn<QByteArray>("dpi");
+
+    QTest::newRow("scale 1") << QByteArray() << QByteArray();
+    QTest::newRow("scale 1.25") << QByteArray("1.25") << QByteArray();
+    QTest::newRow("scale 1.5") << QByteArray("1.5") << QByteArray();
+    QTest::newRow("scale 2") << QByteArray("2") << QByteArray();
+    QTest::newRow("Xft.dpi 144") << QByteArray() << QByteArray("144");
+    QTest::newRow("Xft.dpi 192") << QByteArray() << QByteArray("192");
+}
+
+void TestScaling::coversTheScreen()
+{
+    QFETCH(QByteArray, scale);
+    QFETCH(QByteArray, dpi);
+
+    setDpi(dpi);
+    const QString display = qEnvironmentVariable("DISPLAY");
+    Launcher launcher(display, scale);
+    QTRY_COMPARE_WITH_TIMEOUT(windowGeometry(display, launcher.pid()), QRect(0, 0, 2048, 1536), 20000);
+    setDpi({});
+}
+
+void TestScaling::doubleDensityLooksTheSame_data()
+{
+    QTest::addColumn<QByteArray>("scale");
+    QTest::addColumn<QByteArray>("dpi");
+    QTest::addColumn<QStringList>("keys");
+
+    const QStringList tools { "Tab" };
+    const QStringList folder { "Tab", "Tab", "Return" };
+    QTest::newRow("scale 2, tab") << QByteArray("2") << QByteArray() << tools;
+    QTest::newRow("scale 2, folder") << QByteArray("2") << QByteArray() << folder;
+    QTest::newRow("Xft.dpi 192, folder") << QByteArray() << QByteArray("192") << folder;
+}
+
+void TestScaling::doubleDensityLooksTheSame()
+{
+    QFETCH(QByteArray, scale);
+    QFETCH(QByteArray, dpi);
+    QFETCH(QStringList, keys);
+
+    const QString tag = QString::fromLatin1(QTest::currentDataTag())
+                            .replace(QLatin1String(", "), QLatin1String("-"))
+                            .replace(QLatin1Char(' '), QLatin1Char('-'));
+    QImage normal;
+    {
+        Launcher launcher(reference, {});
+        QVERIFY(!windowGeometry(reference, launcher.pid()).isEmpty());
+        QVERIFY(launcher.keys(keys));
+        normal = settledShot(reference, tag + QStringLiteral("-scale1"));
+    }
+    QCOMPARE(normal.size(), QSize(1024, 768));
+
+    setDpi(dpi);
+    const QString display = qEnvironmentVariable("DISPLAY");
+    QImage dense;
+    {
+        Launcher launcher(display, scale);
+        QVERIFY(!windowGeometry(display, launcher.pid()).isEmpty());
+        QVERIFY(launcher.keys(keys));
+        dense = settledShot(display, tag + QStringLiteral("-scale2"));
+    }
+    setDpi({});
+    QCOMPARE(dense.size(), QSize(2048, 1536));
+
+    const QImage reduced = dense.scaled(normal.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Both side by side, for a person to look at.
+    QImage pair(normal.width() * 3, normal.height() * 2, QImage::Format_RGB32);
+    pair.fill(Qt::white);
+    {
+        QPainter painter(&pair);
+        painter.drawImage(0, normal.height() / 2, normal);
+        painter.drawImage(normal.width(), 0, dense);
+    }
+    pair.save(shotDir + QLatin1Char('/') + tag + QStringLiteral("-side-by-side.png"));
+
+    const Difference d = compare(reduced, normal);
+    qInfo("mean difference %.2f, stray pixels %.3f %%", d.mean, d.strayShare * 100);
+    // Text is hinted for each size and never agrees to the pixel; pictures,
+    // placement and colours must.
+    QVERIFY2(d.mean < 2, qPrintable(QString::number(d.mean)));
+    QVERIFY2(d.strayShare < 0.005, qPrintable(QString::number(d.strayShare)));
+}
+
+QTEST_MAIN(TestScaling)
+#include "tst_scaling.moc"
