@@ -1,20 +1,57 @@
 #!/bin/bash
-# Runs the benchmarks in the test sandbox (own Xvfb with openbox, fixture
-# paths), against the demo layout and the generated skins:
-#   bench/run.sh [BUILD_DIR]
-# Prints start-up to first complete frame and settled memory for a bare Qt
-# window and for VelkLauncher, and the time of a tab change.
+# Runs VelkLauncher beside a bare Qt window, rofi and xfce4-appfinder on the
+# same generated desktop entries (100, 400, 4000 and 10000 of them), in one
+# interleaved run in the test sandbox (own Xvfb 1024x600 with openbox, the
+# entries mounted over the system's folder), and writes a Markdown report:
+#   bench/run.sh [BUILD_DIR] [velk-bench options, e.g. --runs 5 --sizes 100,4000]
+# The two peers are installed from the distribution first when missing; they
+# are needed only here, not by the build or the tests.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$top/build}
+build=$top/build
+if [ $# -gt 0 ] && [ "${1#--}" = "$1" ]; then build=$(cd "$1" && pwd); shift; fi
 if [ -z "${VTEST_INSIDE:-}" ]; then
-    cmake --build "$build" --target VelkLauncher velk_skins velk-bench-startup velk-bench-barewindow velk-bench-tabchange
-    exec "$top/tests/harness/vtest" --wm -- "$0" "$build"
+    # A tree without a build system (binaries kept from an earlier build) is used as it is.
+    if [ -f "$build/CMakeCache.txt" ]; then
+        cmake --build "$build" --target VelkLauncher velk_skins velk-bench velk-bench-barewindow
+    fi
+    missing=()
+    command -v rofi >/dev/null || missing+=(rofi)
+    command -v xfce4-appfinder >/dev/null || missing+=(xfce4-appfinder)
+    if [ ${#missing[@]} -gt 0 ]; then
+        sudo=()
+        [ "$(id -u)" = 0 ] || sudo=(sudo)
+        "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -o DPkg::Lock::Timeout=300 \
+            --no-install-recommends "${missing[@]}"
+    fi
+    exec "$top/tests/harness/vtest" --wm --screen 1024x600 -- "$0" "$build" "$@"
 fi
-mkdir -p /opt/morvane/share/VelkLauncher /opt/morvane/bin "$HOME/.VelkLauncher"
+
+mkdir -p /opt/morvane/share/VelkLauncher /opt/morvane/bin
 cp "$build"/data/skins/*.png "$build"/data/skins/*.jpg /opt/morvane/share/VelkLauncher/
 printf '#!/bin/sh\necho home\n' >/opt/morvane/bin/uistyle && chmod 755 /opt/morvane/bin/uistyle
-cp "$build/data/demo/simpleui.rc" "$HOME/.VelkLauncher/simpleui.rc"
-"$build/bench/velk-bench-startup" --runs 15 -- "$build/bench/velk-bench-barewindow"
-"$build/bench/velk-bench-startup" --runs 15 -- "$build/launcher/shell/VelkLauncher"
-"$build/bench/velk-bench-tabchange" 60
+
+# xfce4-appfinder keeps its settings in xfconf, reached over a session bus;
+# it gets one of its own, as in its desktop. The other programs get none.
+bus_pid=
+if command -v dbus-daemon >/dev/null; then
+    bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 --nopidfile)
+    VELK_BENCH_BUS=$(sed -n 1p <<<"$bus")
+    bus_pid=$(sed -n 2p <<<"$bus")
+    export VELK_BENCH_BUS
+fi
+
+cpu=$(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -n 1)
+setup="Xvfb 1024x600x24 with openbox, $(nproc) CPUs ($cpu), Qt $(pkg-config --modversion Qt6Core 2>/dev/null || echo 6),"
+setup+=" $(rofi -v 2>/dev/null | head -n 1), xfce4-appfinder $(xfce4-appfinder --version 2>/dev/null | head -n 1 | awk '{print $2}')."
+setup+=" First complete frame: from exec until the screen, grabbed from the X server through shared memory every"
+setup+=" 0.2 ms, equals the picture the program settled on in an untimed first start (rofi: drun with icons;"
+setup+=" GTK cursor blink off, so a settled picture stays). Memory: VmHWM (peak) and VmRSS from /proc."
+status=0
+"$build/bench/velk-bench" --launcher "$build/launcher/shell/VelkLauncher" \
+    --bare "$build/bench/velk-bench-barewindow" \
+    --rofi "$(command -v rofi)" --appfinder "$(command -v xfce4-appfinder)" \
+    --setup "$setup" --shots "$build/bench-shots" --out "$build/bench-report.md" "$@" || status=$?
+[ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null
+[ $status = 0 ] && echo "report: $build/bench-report.md"
+exit $status
