@@ -5,6 +5,7 @@
 #include "categoryitem.h"
 #include "desktopentry.h"
 #include "launchable.h"
+#include "paths.h"
 #include "simplesettings.h"
 #include "uparrowviewitem.h"
 #include "viewitem.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -22,6 +24,53 @@ namespace {
 int afterDoubleClick()
 {
     return QApplication::doubleClickInterval() + 1;
+}
+
+constexpr int folderPathInset = 3;
+// The back button stretches between a fixed left part (38 columns) and a
+// fixed right part (6 columns).
+constexpr int buttonLeftPart = UpArrowViewItem::textLeft;
+constexpr int buttonRightPart = 6;
+constexpr int buttonFixedPart = buttonLeftPart + buttonRightPart;
+constexpr int buttonRightInset = 25;
+constexpr int textFlags = Qt::AlignLeft | Qt::TextSingleLine;
+
+QFont textFont()
+{
+    QFont font(QStringLiteral("Sans"), 10);
+    font.setWeight(QFont::Bold);
+    return font;
+}
+
+// The back button picture widened to `textWidth` + 44 columns: the left part
+// as it is, column 38 repeated under the text, then the source's last six
+// columns. The result is opaque.
+QImage stretchButton(const QImage& source, int textWidth, int height)
+{
+    const int width = textWidth + buttonFixedPart;
+    QImage result(width, height, QImage::Format_RGB32);
+    result.fill(Qt::black);
+    if (source.isNull() || height <= 0)
+        return result;
+    const QImage src = source.convertToFormat(QImage::Format_ARGB32);
+    const int srcWidth = src.width();
+    const int rows = qMin(height, src.height());
+    for (int y = 0; y < rows; ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+        auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < qMin(buttonLeftPart, srcWidth); ++x)
+            out[x] = in[x] | 0xff000000u;
+        if (srcWidth > buttonLeftPart) {
+            for (int x = 0; x < textWidth; ++x)
+                out[buttonLeftPart + x] = in[buttonLeftPart] | 0xff000000u;
+        }
+        for (int x = 0; x < buttonRightPart; ++x) {
+            const int from = srcWidth - buttonRightPart + x;
+            if (from >= 0)
+                out[textWidth + buttonLeftPart + x] = in[from] | 0xff000000u;
+        }
+    }
+    return result;
 }
 
 } // namespace
@@ -40,7 +89,13 @@ ContentsView::ContentsView(SimpleSettings* settings, QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     container = new QWidget;
+    // The container paints the page itself (see eventFilter): the page is
+    // mostly plain colour below a picture of the view's size, and the cells
+    // show it through their transparent parts.
+    container->setAttribute(Qt::WA_OpaquePaintEvent);
+    container->installEventFilter(this);
     setWidget(container);
+    container->setAutoFillBackground(false);
     container->show();
 
     upArrow = new UpArrowViewItem(container);
@@ -103,9 +158,10 @@ void ContentsView::showNothing()
     tabName.clear();
     pendingFolder.clear();
     upArrow->hide();
-    pageImage = QImage();
-    container->setPalette(QPalette());
+    page = PageComposition();
+    pagePixmap = QPixmap();
     container->resize(viewport()->size());
+    container->update();
 }
 
 void ContentsView::slotTabChanged(const QString& _text)
@@ -148,7 +204,7 @@ void ContentsView::showContents(const QString& backgroundPath)
 
 void ContentsView::resizeContents()
 {
-    const int gridWidth = columns * ViewItem::cellSize + 6;
+    const int gridWidth = page.columns() * ViewItem::cellSize + 6;
     const bool vertical = container->height() > height();
     const int visibleWidth = width() - (vertical ? verticalScrollBar()->sizeHint().width() : 0);
     if (gridWidth > visibleWidth) {
@@ -190,25 +246,14 @@ void ContentsView::addCell(CategoryItem& item)
     connect(cell.get(), &ViewItem::activated, this, &ContentsView::slotItemActivated);
     connect(cell.get(), &ViewItem::launch, this, &ContentsView::slotLaunch);
 
-    const int n = int(cells.size());
-    const int x = (n % columns) * columnPitch + leftMargin;
-    const int y = (n / columns) * rowPitch + topMargin();
-    cell->move(x, y);
-
-    // Cut from the page so the cell's transparent parts show exactly the page behind it.
-    QPalette pal = cell->palette();
-    pal.setBrush(
-        QPalette::Window, QPixmap::fromImage(pageImage.copy(x, y, ViewItem::cellSize, ViewItem::cellSize)));
-    cell->setPalette(pal);
-    cell->setAutoFillBackground(true);
-
+    cell->move(page.cellPosition(int(cells.size())));
     cell->show();
     cells.push_back(std::move(cell));
 }
 
 int ContentsView::topMargin() const
 {
-    return inFolder ? 10 + folderBarImage.height() : 10;
+    return page.topMargin();
 }
 
 int ContentsView::indexOf(const ViewItem* cell) const
@@ -273,6 +318,7 @@ void ContentsView::keyPressEvent(QKeyEvent* e)
 {
     const int count = int(cells.size());
     const int i = current ? indexOf(current) : -1;
+    const int columns = page.columns();
     switch (e->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -443,4 +489,117 @@ void ContentsView::resizeEvent(QResizeEvent* e)
     // the view and must not rebuild it.
     if (!tabName.isEmpty() && size() != composedSize)
         slotTabChanged(tabName);
+}
+
+void ContentsView::composePage(const QString& backgroundPath, int entryCount)
+{
+    if (inFolder)
+        composeFolderPage(entryCount);
+    else
+        composeTabPage(backgroundPath, entryCount);
+    container->update();
+    setRootColor();
+}
+
+void ContentsView::composeTabPage(const QString& backgroundPath, int entryCount)
+{
+    const QSize viewSize(qMax(width(), 1), qMax(height(), 1));
+    composedSize = size();
+    Background& bg = backgrounds[backgroundPath];
+    if (!bg.loaded || bg.fittedSize != viewSize) {
+        // A picture that could not be loaded is not tried again before a reload.
+        QImage picture;
+        if (!bg.loaded || !bg.missing)
+            picture = QImage(backgroundPath);
+        bg.loaded = true;
+        bg.missing = picture.isNull();
+        bg.fittedSize = viewSize;
+        // A missing picture still gives a page of the view's size, in the
+        // colour an empty widget would show.
+        bg.fit = PageComposition::fit(std::move(picture), viewSize, palette().color(QPalette::Window));
+        bg.pixmap = QPixmap();
+    }
+    if (bg.pixmap.isNull())
+        bg.pixmap = QPixmap::fromImage(bg.fit.fitted);
+    page = PageComposition(bg.fit, size(), entryCount);
+    pagePixmap = bg.pixmap;
+    container->resize(page.width(), page.height());
+}
+
+void ContentsView::composeFolderPage(int entryCount)
+{
+    if (page.isNull()) {
+        const QSize viewSize(qMax(width(), 1), qMax(height(), 1));
+        page = PageComposition(
+            PageComposition::fit(QImage(), viewSize, palette().color(QPalette::Window)), size(), 0);
+    }
+    if (!folderBarImage.isNull() && !page.isNull() && folderBarImage.width() != page.width())
+        folderBarImage = folderBarImage.scaled(
+            page.width(), folderBarImage.height(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    page = PageComposition::folder(page, folderBarImage, entryCount);
+    const int barWidth = folderBarImage.width();
+    const int barHeight = folderBarImage.height();
+
+    // The path goes only on the container's picture.
+    pagePixmap = QPixmap::fromImage(page.picture());
+    {
+        QPainter painter(&pagePixmap);
+        painter.setBrush(Qt::NoBrush);
+        painter.setFont(textFont());
+        painter.setPen(settings->selItemTextColor);
+        const QRect bounds = painter.boundingRect(QRect(0, 0, barWidth, barHeight), textFlags, folderPath);
+        painter.drawText(
+            QRect(folderPathInset, (barHeight - bounds.height()) / 2, bounds.width(), bounds.height()),
+            textFlags, folderPath);
+    }
+
+    const QString label = tr("Back to %1 tab").arg(tabName);
+    const int buttonHeight = upNormImage.height();
+    const int textWidth = upArrow->setLabel(label, width(), buttonHeight);
+    QImage normal = upNormImage;
+    QImage high = upHighImage;
+    if (upNormImage.width() - buttonFixedPart < textWidth) {
+        normal = stretchButton(upNormImage, textWidth, buttonHeight);
+        high = stretchButton(upHighImage, textWidth, buttonHeight);
+    }
+    upArrow->setFixedSize(normal.width(), buttonHeight);
+    upArrow->move(page.columns() * columnPitch + page.leftMargin() - normal.width() - buttonRightInset,
+        (barHeight - buttonHeight) / 2);
+    upArrow->setHighlightTextColor(settings->selItemTextColor);
+    upArrow->setNormalTextColor(settings->itemTextColor);
+    upArrow->setHighlightPixmap(QPixmap::fromImage(high));
+    upArrow->setNormalPixmap(QPixmap::fromImage(normal));
+    upArrow->show();
+
+    container->resize(page.width(), page.height());
+}
+
+bool ContentsView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == container && event->type() == QEvent::Paint) {
+        QPainter painter(container);
+        const QRect area = static_cast<QPaintEvent*>(event)->rect();
+        if (page.isNull())
+            painter.fillRect(area, container->palette().window());
+        else
+            page.paint(painter, area, pagePixmap);
+        return true;
+    }
+    return QScrollArea::eventFilter(watched, event);
+}
+
+void ContentsView::setRootColor()
+{
+    if (!rootColorEnabled || page.isNull())
+        return;
+    const QColor corner = page.bottomLeft();
+    const QString color = QString::asprintf("#%02x%02x%02x", corner.red(), corner.green(), corner.blue());
+    // Most tab changes keep the colour; running the program again would only
+    // block the interface for the same result.
+    if (color == rootColor)
+        return;
+    const QByteArray colorArgument = color.toLatin1();
+    const char* const argv[] = { Paths::xsetroot, "-solid", colorArgument.constData(), nullptr };
+    if (rootColorProcess.start(Paths::xsetroot, argv, true))
+        rootColor = color;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "childprocess.h"
+#include "pagecomposition.h"
 
 #include <QColor>
 #include <QHash>
@@ -31,8 +32,8 @@ class ContentsView : public QScrollArea {
     Q_OBJECT
 
 public:
-    static constexpr int columnPitch = 155;
-    static constexpr int rowPitch = 135;
+    static constexpr int columnPitch = PageComposition::columnPitch;
+    static constexpr int rowPitch = PageComposition::rowPitch;
     static constexpr int updateIntervalMs = 5000;
 
     ContentsView(SimpleSettings* settings, QWidget* parent);
@@ -83,11 +84,9 @@ private:
     struct Background {
         bool loaded = false; // the file has been read
         bool missing = false; // and gave no picture
-        QSize pictureSize; // the picture at its own size
-        QColor corner;
         QSize fittedSize;
-        QImage fitted;
-        QPixmap fittedPixmap; // shares its pixels with fitted
+        PageComposition::Background fit;
+        QPixmap pixmap; // shares its pixels with fit.fitted
     };
 
     void showContents(const QString& backgroundPath);
@@ -103,16 +102,19 @@ private:
     void resizeContents();
     void showNothing();
 
-    // The page composer (pagecomposer.cpp).
+    // The page composer: the page of the level shown, the folder bar and the
+    // back button, the colour of the root window.
     void composePage(const QString& backgroundPath, int entryCount);
-    void composeTabPage(const QString& backgroundPath, int rows);
-    void composeFolderPage(int rows);
-    void fitBackground(Background& bg, const QString& path, const QSize& viewSize);
-    void setContainerBackground(const QPixmap& pixmap);
+    void composeTabPage(const QString& backgroundPath, int entryCount);
+    void composeFolderPage(int entryCount);
     void setRootColor();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     std::vector<std::unique_ptr<ViewItem>> cells;
-    QImage pageImage;
+    PageComposition page;
+    // What the container shows of the page's picture (inside a folder with the
+    // folder path on it); the cells have no background of their own.
+    QPixmap pagePixmap;
     QImage folderBarImage;
     QImage upHighImage;
     QImage upNormImage;
@@ -127,8 +129,6 @@ private:
     QString pendingFolder;
     QTimer* returnTimer = nullptr;
     QTimer* updateTimer = nullptr;
-    int columns = 5;
-    int leftMargin = 25;
 
     // The view size the tab's page was composed for.
     QSize composedSize;

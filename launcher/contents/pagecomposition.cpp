@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "pagecomposition.h"
+
+#include <QPainter>
+#include <QPixmap>
+
+namespace {
+
+constexpr int defaultColumns = 5;
+constexpr int defaultLeftMargin = 25;
+constexpr int gridTop = 10;
+
+// Pictures are kept in a format that can be painted on and copied into; the
+// conversion happens in place where the formats allow it.
+QImage paintable(QImage&& image)
+{
+    if (image.isNull())
+        return std::move(image);
+    const QImage::Format format
+        = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    return std::move(image).convertToFormat(format);
+}
+
+} // namespace
+
+PageComposition::Background PageComposition::fit(
+    QImage picture, const QSize& viewSize, const QColor& missingColor)
+{
+    Background bg;
+    if (picture.isNull()) {
+        bg.corner = missingColor;
+        bg.fitted = QImage(viewSize, QImage::Format_RGB32);
+        bg.fitted.fill(missingColor);
+        return bg;
+    }
+    bg.pictureSize = picture.size();
+    // Taken before any scaling: below the picture the page continues in the
+    // colour its bottom-left pixel really has.
+    bg.corner = picture.pixelColor(0, picture.height() - 1);
+    picture = paintable(std::move(picture));
+    if (picture.size() == viewSize)
+        bg.fitted = std::move(picture);
+    else
+        bg.fitted = picture.scaled(viewSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return bg;
+}
+
+PageComposition::PageComposition(const Background& background, const QSize& viewSize, int entryCount)
+    : top(background.fitted)
+    , pageHeight(background.fitted.height())
+    , fill(background.corner)
+{
+    if (background.pictureSize.isValid() && background.pictureSize == viewSize) {
+        cols = defaultColumns;
+        left = defaultLeftMargin;
+    } else {
+        // Even a view narrower than one column (or one without a picture)
+        // shows a grid of at least one column.
+        cols = qMax(1, viewSize.width() / columnPitch);
+        left = qMax(0, (viewSize.width() - cols * columnPitch + 25) / 2);
+    }
+    grow(entryCount);
+}
+
+PageComposition PageComposition::folder(const PageComposition& outer, const QImage& folderBar, int entryCount)
+{
+    PageComposition page = outer;
+    page.margin = gridTop + folderBar.height();
+    // A page that grows continues in the colour its old bottom-left pixel had.
+    const QColor bottom = outer.bottomLeft();
+    const int before = page.pageHeight;
+    page.grow(entryCount);
+    if (page.pageHeight != before)
+        page.fill = bottom;
+    if (!folderBar.isNull() && !page.top.isNull()) {
+        // The bar becomes part of the page, so it scrolls with the grid.
+        if (page.top.height() < folderBar.height()) {
+            QImage taller(page.top.width(), folderBar.height(), page.top.format());
+            taller.fill(page.fill);
+            QPainter(&taller).drawImage(0, 0, page.top);
+            page.top = taller;
+        }
+        QPainter painter(&page.top);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(0, 0, folderBar);
+    }
+    return page;
+}
+
+void PageComposition::grow(int entryCount)
+{
+    const int needed = margin + rows(entryCount) * rowPitch;
+    if (needed > pageHeight)
+        pageHeight = needed + spareHeight;
+}
+
+int PageComposition::rows(int entryCount) const
+{
+    return (qMax(0, entryCount) + cols - 1) / cols;
+}
+
+QPoint PageComposition::cellPosition(int n) const
+{
+    return QPoint((n % cols) * columnPitch + left, (n / cols) * rowPitch + margin);
+}
+
+QColor PageComposition::bottomLeft() const
+{
+    if (top.isNull())
+        return fill;
+    return pageHeight > top.height() ? fill : top.pixelColor(0, top.height() - 1);
+}
+
+void PageComposition::paint(QPainter& painter, const QRect& area, const QPixmap& picture) const
+{
+    const int pictureHeight = qMin(picture.height(), pageHeight);
+    const QRect upper = area & QRect(0, 0, area.right() + 1, pictureHeight);
+    if (!upper.isEmpty() && !picture.isNull())
+        painter.fillRect(upper, QBrush(picture));
+    const QRect lower = area & QRect(0, pictureHeight, area.right() + 1, pageHeight - pictureHeight);
+    if (!lower.isEmpty())
+        painter.fillRect(lower, fill);
+}
+
+QImage PageComposition::toImage() const
+{
+    if (top.isNull())
+        return {};
+    QImage page(top.width(), pageHeight, top.format());
+    page.fill(fill);
+    QPainter painter(&page);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, top);
+    return page;
+}
