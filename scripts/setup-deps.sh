@@ -11,12 +11,16 @@ packages=(
     libstartup-notification0-dev libx11-dev libxtst-dev libxcb1-dev libpam0g-dev libgl-dev
     # run
     x11-xserver-utils psmisc fonts-dejavu-core openbox
+    # icon themes and Qt's scalable icons
+    libqt6svg6 hicolor-icon-theme adwaita-icon-theme
     # the demo layout's applications
     xterm x11-apps
     # tests: a real X server, window manager and X clients
     xvfb x11-utils xdotool util-linux
     # tests: a real accessibility bus and a client that reads it
     dbus-daemon at-spi2-core python3-pyatspi
+    # real desktop entries and icons: terminal programs, a Qt and a GTK program
+    vim htop featherpad gpicview
     # the package test: man pages and a throw-away user
     man-db passwd
 )

@@ -3,7 +3,6 @@
 #include "applicationitem.h"
 #include "catalogueops.h"
 #include "categoryitem.h"
-#include "desktopentry.h"
 #include "launchable.h"
 #include "paths.h"
 #include "simplesettings.h"
@@ -237,12 +236,12 @@ void ContentsView::addCell(CategoryItem& item)
     if (!record)
         return;
 
-    const QString iconFile = findIconFile(record->icon);
-    const QString selectedIconFile = findIconFile(record->selectedIcon);
     const QString name = record->name;
     const QString desc = record->desc;
-    auto cell = std::make_unique<ViewItem>(container, std::move(record), name, desc, iconFile,
-        selectedIconFile, settings->itemTextColor, settings->selItemTextColor);
+    const QString icon = record->icon;
+    const QString selectedIcon = record->selectedIcon;
+    auto cell = std::make_unique<ViewItem>(container, std::move(record), name, desc, icon, selectedIcon,
+        settings->itemTextColor, settings->selItemTextColor, settings->iconBackground);
     connect(cell.get(), &ViewItem::activated, this, &ContentsView::slotItemActivated);
     connect(cell.get(), &ViewItem::launch, this, &ContentsView::slotLaunch);
 

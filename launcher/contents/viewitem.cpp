@@ -1,10 +1,14 @@
 #include "viewitem.h"
 
 #include "applicationitem.h"
+#include "desktopentry.h"
+#include "iconlookup.h"
+#include "regularfile.h"
 
 #include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextLayout>
 #include <QTimer>
 
 namespace {
@@ -15,19 +19,71 @@ QHash<QString, QPixmap>& pictureCache()
     return cache;
 }
 
-QPixmap loadPicture(const QString& file)
+// Where a picture looked up by icon name goes: the symbol area above the
+// name, as the skin's own full-cell pictures draw it.
+constexpr QRect iconArea(29, 11, 72, 72);
+
+QPixmap readPicture(const QString& file)
 {
-    if (file.isEmpty())
+    // A FIFO or a device put where a picture belongs must not block the
+    // session's shell.
+    if (!RegularFile::isReadable(file, IconLookup::maxPictureSize))
+        return {};
+    return QPixmap(file);
+}
+
+// An icon name, as desktop entries give them, is looked up in the icon
+// folders and the theme and fitted into the icon area, scaled smoothly; a
+// path, as the layout gives them, names a picture drawn as it is.
+QPixmap makePicture(const QString& icon)
+{
+    if (icon.contains(QLatin1Char('/')))
+        return readPicture(findIconFile(icon));
+    const QImage found = IconLookup::picture(icon, iconArea.width());
+    if (found.isNull())
+        return {};
+    const QImage fitted = found.size() == iconArea.size()
+        ? found
+        : found.scaled(iconArea.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QImage cell(ViewItem::cellSize, ViewItem::cellSize, QImage::Format_ARGB32_Premultiplied);
+    cell.fill(Qt::transparent);
+    QPainter painter(&cell);
+    painter.drawImage(iconArea.x() + (iconArea.width() - fitted.width()) / 2,
+        iconArea.y() + (iconArea.height() - fitted.height()) / 2, fitted);
+    painter.end();
+    return QPixmap::fromImage(cell);
+}
+
+QPixmap loadPicture(const QString& icon)
+{
+    if (icon.isEmpty())
         return {};
     auto& cache = pictureCache();
-    const auto it = cache.constFind(file);
+    const auto it = cache.constFind(icon);
     if (it != cache.constEnd())
         return *it;
-    QPixmap picture(file);
-    // Missing pictures are not remembered: an icon installed later must show
-    // up at the next rebuild.
-    if (!picture.isNull())
-        cache.insert(file, picture);
+    const QPixmap picture = makePicture(icon);
+    cache.insert(icon, picture);
+    return picture;
+}
+
+// Without a highlighted picture of its own, a cell shows its picture on the
+// skin's icon background while highlighted, the way the skin's pictures do.
+QPixmap highlightedPicture(const QPixmap& normal, const QString& iconBackground)
+{
+    const QString key
+        = QStringLiteral("\n") + iconBackground + QLatin1Char('\n') + QString::number(normal.cacheKey());
+    auto& cache = pictureCache();
+    const auto it = cache.constFind(key);
+    if (it != cache.constEnd())
+        return *it;
+    QPixmap background = readPicture(iconBackground);
+    if (!background.isNull() && !normal.isNull()) {
+        QPainter painter(&background);
+        painter.drawPixmap(0, 0, normal);
+    }
+    const QPixmap picture = background.isNull() ? normal : background;
+    cache.insert(key, picture);
     return picture;
 }
 
@@ -38,6 +94,54 @@ QFont cellFont()
     return font;
 }
 
+// The longest run of whole words of `text` that fits `width` with an
+// ellipsis after it; a first word too wide for that is cut inside.
+QString cutAtWord(const QString& text, const QFontMetrics& metrics, int width)
+{
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    const QString ellipsis(QChar(0x2026));
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QString fitting;
+    for (int n = 1; n <= words.size(); ++n) {
+        const QString candidate = words.mid(0, n).join(QLatin1Char(' ')) + ellipsis;
+        if (metrics.horizontalAdvance(candidate) > width)
+            break;
+        fitting = candidate;
+    }
+    return fitting.isEmpty() ? metrics.elidedText(text, Qt::ElideRight, width) : fitting;
+}
+
+// The name as a cell shows it: as it is when it fits on two lines of the
+// cell's width; else its first line broken at a word boundary and as much of
+// the rest as fits the second, cut with an ellipsis. `cut` tells which.
+QString fittedName(const QString& text, const QFont& font, int width, bool* cut)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QList<QTextLine> lines;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines << line;
+    }
+    layout.endLayout();
+
+    *cut = lines.size() > 2;
+    for (const QTextLine& line : lines)
+        *cut = *cut || line.naturalTextWidth() > width;
+    if (!*cut)
+        return text;
+
+    const QFontMetrics metrics(font);
+    const int firstEnd = lines.first().textStart() + lines.first().textLength();
+    const QString first = cutAtWord(text.left(firstEnd).trimmed(), metrics, width);
+    const QString rest = cutAtWord(text.mid(firstEnd).trimmed(), metrics, width);
+    return rest.isEmpty() ? first : first + QLatin1Char('\n') + rest;
+}
+
 // Word-wrapped, top-aligned, horizontally centred.
 constexpr int nameFlags = Qt::TextWordWrap | Qt::AlignTop | Qt::AlignHCenter;
 constexpr int nameTop = 90;
@@ -45,13 +149,15 @@ constexpr int nameTop = 90;
 } // namespace
 
 ViewItem::ViewItem(QWidget* parent, std::unique_ptr<ApplicationItem> item, const QString& text,
-    const QString& desc, const QString& iconFile, const QString& selectedIconFile, const QColor& textColor,
-    const QColor& selectedTextColor)
+    const QString& desc, const QString& icon, const QString& selectedIcon, const QColor& textColor,
+    const QColor& selectedTextColor, const QString& iconBackground)
     : QLabel(parent)
     , text(text)
+    , shownText(fittedName(text, cellFont(), cellSize, &nameCut))
     , appItem(std::move(item))
-    , normalPixmap(loadPicture(iconFile))
-    , selectedPixmap(loadPicture(selectedIconFile))
+    , normalPixmap(loadPicture(icon))
+    , selectedPixmap(selectedIcon.isEmpty() ? highlightedPicture(normalPixmap, iconBackground)
+                                            : loadPicture(selectedIcon))
     , textColor(textColor)
     , selectedTextColor(selectedTextColor)
     , launchTimer(std::make_unique<QTimer>())
@@ -68,6 +174,8 @@ ViewItem::ViewItem(QWidget* parent, std::unique_ptr<ApplicationItem> item, const
     pal.setColor(QPalette::WindowText, textColor);
     setPalette(pal);
     setPixmap(normalPixmap);
+    if (nameCut)
+        setToolTip(text);
     launchTimer->setSingleShot(true);
     // A coarse timer may end the lock a little early.
     launchTimer->setTimerType(Qt::PreciseTimer);
@@ -82,6 +190,7 @@ ViewItem::~ViewItem()
 void ViewItem::clearPictureCache()
 {
     pictureCache().clear();
+    IconLookup::forget();
 }
 
 void ViewItem::setSelected(bool on)
@@ -142,8 +251,11 @@ void ViewItem::paintEvent(QPaintEvent* e)
     painter.setFont(cellFont());
     if (selected)
         painter.setPen(selectedTextColor);
-    const QRect bounds = painter.boundingRect(QRect(0, 0, cellSize, cellSize), nameFlags, text);
+    // A cut name has its lines already; wrapping it again could only differ
+    // by rounding.
+    const int flags = nameCut ? nameFlags & ~Qt::TextWordWrap : nameFlags;
+    const QRect bounds = painter.boundingRect(QRect(0, 0, cellSize, cellSize), flags, shownText);
     const int w = bounds.width();
     const int h = bounds.height();
-    painter.drawText(QRect((cellSize - w) / 2, nameTop, w, h), nameFlags, text);
+    painter.drawText(QRect((cellSize - w) / 2, nameTop, w, h), flags, shownText);
 }

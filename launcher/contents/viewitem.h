@@ -20,9 +20,12 @@ public:
     static constexpr int cellSize = 130;
     static constexpr int launchLockMs = 2000;
 
+    // `icon` and `selectedIcon` are icon names or picture paths (see
+    // ApplicationItem); without a selected icon the highlighted cell shows its
+    // picture on `iconBackground`.
     ViewItem(QWidget* parent, std::unique_ptr<ApplicationItem> item, const QString& text, const QString& desc,
-        const QString& iconFile, const QString& selectedIconFile, const QColor& textColor,
-        const QColor& selectedTextColor);
+        const QString& icon, const QString& selectedIcon, const QColor& textColor,
+        const QColor& selectedTextColor, const QString& iconBackground = QString());
     ~ViewItem() override;
 
     void setSelected(bool on);
@@ -30,9 +33,12 @@ public:
     // Takes the launch lock when it is free; false while it is held.
     bool tryLaunch();
     ApplicationItem* applicationItem() const { return appItem.get(); }
+    // The name as drawn: at most two lines, cut with an ellipsis when longer.
+    const QString& shownName() const { return shownText; }
 
-    // Pictures are decoded once and shared by the cells of every rebuild; a
-    // reload of the settings forgets them so changed files are read again.
+    // Pictures are looked up and decoded once and shared by the cells of
+    // every rebuild; a reload of the settings forgets them so changed and
+    // newly installed files are read.
     static void clearPictureCache();
 
 signals:
@@ -52,6 +58,10 @@ private:
     void lockLaunch();
 
     QString text;
+    // A name that does not fit shows on two lines with an ellipsis, and in
+    // full as the tool tip. (nameCut is set while shownText is made.)
+    bool nameCut = false;
+    QString shownText;
     std::unique_ptr<ApplicationItem> appItem;
     bool selected = false;
     QPixmap normalPixmap;

@@ -1,0 +1,153 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Desktop entries and icons as Debian packages install them (the set-up
+// installs them): names in English and German, the program's own command
+// even where desktop actions follow, and icons found in the icon folders or
+// the theme, drawn fitted into the cell's icon area.
+
+#include "applicationitem.h"
+#include "contentsfixture.h"
+
+#include <QImageReader>
+
+using namespace ContentsFixture;
+
+class TestRealEntries : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void entryAsInstalled_data();
+    void entryAsInstalled();
+
+private:
+    std::unique_ptr<ContentsView> view;
+    std::unique_ptr<SimpleSettings> settings;
+};
+
+namespace {
+
+// The rectangle of `image` within `area` whose pixels differ from `page`.
+QRect drawnRect(const QImage& image, const QRect& area, const QColor& page)
+{
+    QRect drawn;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (image.pixelColor(x, y) != page)
+                drawn |= QRect(x, y, 1, 1);
+        }
+    }
+    return drawn;
+}
+
+// The visible part of a picture file drawn `size` pixels on its longer
+// side, as the pixels of the file say (scalable pictures drawn at that size).
+QRect expectedRect(const QString& file, int size)
+{
+    QImageReader reader(file);
+    double scale = 1;
+    if (file.endsWith(QLatin1String(".svg"))) {
+        reader.setScaledSize(QSize(size, size));
+    } else {
+        const QSize own = reader.size();
+        scale = double(size) / qMax(own.width(), own.height());
+    }
+    const QImage picture = reader.read();
+    QRect opaque;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qAlpha(picture.pixel(x, y)) > 0)
+                opaque |= QRect(x, y, 1, 1);
+        }
+    }
+    const QSizeF drawnSize = QSizeF(picture.size()) * scale;
+    const QPointF origin(29 + (72 - drawnSize.width()) / 2, 11 + (72 - drawnSize.height()) / 2);
+    return QRectF(origin + QPointF(opaque.topLeft()) * scale, QSizeF(opaque.size()) * scale).toRect();
+}
+
+} // namespace
+
+void TestRealEntries::cleanup()
+{
+    view.reset();
+    settings.reset();
+}
+
+void TestRealEntries::entryAsInstalled_data()
+{
+    QTest::addColumn<QString>("shortcut");
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("exec");
+    QTest::addColumn<QString>("iconFile"); // the picture that must be drawn
+
+    const QString hicolor = QStringLiteral("/usr/share/icons/hicolor/");
+    QTest::newRow("xterm: scalable theme icon") << "debian-xterm.desktop"
+                                                << "en"
+                                                << "XTerm"
+                                                << "xterm" << hicolor + "scalable/apps/mini.xterm.svg";
+    QTest::newRow("vim: in the terminal, scalable beats the 48 bitmap")
+        << "vim.desktop"
+        << "de_DE"
+        << "Vim"
+        << "x-terminal-emulator -e vim %F" << hicolor + "scalable/apps/gvim.svg";
+    QTest::newRow("featherpad: the actions' names and commands change nothing")
+        << "featherpad.desktop"
+        << "de_DE"
+        << "FeatherPad"
+        << "featherpad %U" << hicolor + "scalable/apps/featherpad.svg";
+    QTest::newRow("gpicview: German name, small bitmap scaled up as nothing larger exists")
+        << "gpicview.desktop"
+        << "de_DE"
+        << "Bildbetrachter"
+        << "gpicview %f" << hicolor + "48x48/apps/gpicview.png";
+    QTest::newRow("gpicview: English name") << "gpicview.desktop"
+                                            << "en"
+                                            << "Image Viewer"
+                                            << "gpicview %f" << hicolor + "48x48/apps/gpicview.png";
+    QTest::newRow("htop: large pixmap scaled down, generic name of the exact language")
+        << "htop.desktop"
+        << "de"
+        << "Prozessanzeige"
+        << "x-terminal-emulator -e htop"
+        << "/usr/share/pixmaps/htop.png";
+}
+
+void TestRealEntries::entryAsInstalled()
+{
+    QFETCH(QString, shortcut);
+    QFETCH(QString, lang);
+    QFETCH(QString, iconFile);
+
+    settings = makeSettings();
+    settings->lang = lang;
+    auto* tab = addTab(*settings, QStringLiteral("Tab"),
+        savePicture(QStringLiteral("bg.png"), solid(QSize(800, 400), pageColor)));
+    auto item = std::make_unique<CategoryItem>();
+    item->shortcut = shortcut;
+    tab->contents->items.push_back(std::move(item));
+
+    view = std::make_unique<ContentsView>(settings.get(), nullptr);
+    QVERIFY(showAt(*view, QSize(800, 400)));
+    view->slotTabChanged(QStringLiteral("Tab"));
+    const QList<ViewItem*> cells = cellsOf(*view);
+    QCOMPARE(cells.size(), 1);
+    QTEST(cells[0]->applicationItem()->name, "name");
+    QTEST(cells[0]->applicationItem()->exec, "exec");
+
+    // Above the name, which starts at 90, only the icon is drawn.
+    const QRect cell(onScreen(*view, cells[0]->pos()), QSize(130, 88));
+    const QRect expected = expectedRect(iconFile, 72);
+    QVERIFY(QRect(29, 11, 72, 72).contains(expected));
+    QRect drawn;
+    const bool same = QTest::qWaitFor([&] {
+        drawn = drawnRect(XSupport::grabScreen(), cell, pageColor).translated(-cell.topLeft());
+        return qAbs(drawn.left() - expected.left()) <= 2 && qAbs(drawn.top() - expected.top()) <= 2
+            && qAbs(drawn.right() - expected.right()) <= 2 && qAbs(drawn.bottom() - expected.bottom()) <= 2;
+    });
+    if (!same)
+        qWarning() << "drawn" << drawn << "expected" << expected;
+    QVERIFY(same);
+}
+
+QTEST_MAIN(TestRealEntries)
+#include "tst_realentries.moc"
