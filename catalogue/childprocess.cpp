@@ -1,12 +1,100 @@
 #include "childprocess.h"
 
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
+
+namespace ChildProcess {
+
+namespace {
+
+// The signal state every child starts with: each disposition back to its
+// default (ignored ones too, which an exec would otherwise keep) and an
+// empty mask. The C library applies it in the child just before the exec.
+void restoreDefaultSignals(posix_spawnattr_t* attributes)
+{
+    // Every bit, not sigfillset(): that leaves out the C library's two
+    // internal signals, which its spawn would then hand on as ignored.
+    sigset_t all;
+    std::memset(&all, 0xff, sizeof all);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(attributes, &all);
+    posix_spawnattr_setsigmask(attributes, &none);
+}
+
+void placeStream(posix_spawn_file_actions_t* actions, int source, int target)
+{
+    if (source == nullDevice)
+        posix_spawn_file_actions_addopen(
+            actions, target, "/dev/null", target == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
+    else if (source >= 0)
+        posix_spawn_file_actions_adddup2(actions, source, target);
+}
+
+} // namespace
+
+struct Spawn::Plan {
+    const char* path;
+    const char* const* argv;
+    char* const* environment;
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+};
+
+Spawn::Spawn(const char* path, const char* const argv[], const ChildSetup& setup)
+    : plan(new Plan { path, argv, setup.environment ? setup.environment : environ, {}, {} })
+{
+    posix_spawn_file_actions_init(&plan->actions);
+    placeStream(&plan->actions, setup.input, STDIN_FILENO);
+    placeStream(&plan->actions, setup.output, STDOUT_FILENO);
+    placeStream(&plan->actions, setup.error, STDERR_FILENO);
+    if (setup.closeOthers)
+        posix_spawn_file_actions_addclosefrom_np(&plan->actions, STDERR_FILENO + 1);
+
+    posix_spawnattr_init(&plan->attributes);
+    restoreDefaultSignals(&plan->attributes);
+    short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+    if (setup.newSession)
+        flags |= POSIX_SPAWN_SETSID;
+    else if (setup.newProcessGroup) {
+        flags |= POSIX_SPAWN_SETPGROUP;
+        posix_spawnattr_setpgroup(&plan->attributes, 0);
+    }
+    posix_spawnattr_setflags(&plan->attributes, flags);
+}
+
+Spawn::~Spawn()
+{
+    posix_spawn_file_actions_destroy(&plan->actions);
+    posix_spawnattr_destroy(&plan->attributes);
+}
+
+pid_t Spawn::start() const
+{
+    pid_t child = -1;
+    // glibc reports a failed exec here, so "could not be started" is known at once.
+    const int rc = posix_spawn(&child, plan->path, &plan->actions, &plan->attributes,
+        const_cast<char* const*>(plan->argv), plan->environment);
+    if (rc != 0) {
+        errno = rc;
+        return -1;
+    }
+    return child;
+}
+
+pid_t spawn(const char* path, const char* const argv[], const ChildSetup& setup)
+{
+    return Spawn(path, argv, setup).start();
+}
+
+} // namespace ChildProcess
 
 WaitedProcess::WaitedProcess(WaitedProcess&& other) noexcept
     : pid(other.pid)
@@ -36,20 +124,13 @@ WaitedProcess WaitedProcess::shell(const QByteArray& command)
 bool WaitedProcess::start(const char* path, const char* const argv[], bool discardOutput)
 {
     wait();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
+    ChildProcess::ChildSetup setup;
     if (discardOutput) {
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        setup.input = ChildProcess::nullDevice;
+        setup.output = ChildProcess::nullDevice;
     }
-    pid_t child = -1;
-    // glibc reports a failed exec here, so "could not be started" is known at once.
-    const int rc = posix_spawn(&child, path, &actions, nullptr, const_cast<char* const*>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        return false;
-    pid = child;
-    return true;
+    pid = ChildProcess::spawn(path, argv, setup);
+    return pid > 0;
 }
 
 void WaitedProcess::wait()

@@ -1,5 +1,6 @@
 #include "sessionfacts.h"
 
+#include "childprocess.h"
 #include "paths.h"
 #include "simplesettings.h"
 
@@ -13,11 +14,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pwd.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace SessionFacts {
 
@@ -60,35 +58,15 @@ public:
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0)
             return false;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-
-        // The tool gets a clean signal state, whatever the launcher set for itself.
-        posix_spawnattr_t attr;
-        posix_spawnattr_init(&attr);
-        sigset_t defaults;
-        sigemptyset(&defaults);
-        sigaddset(&defaults, SIGCHLD);
-        sigaddset(&defaults, SIGPIPE);
-        sigaddset(&defaults, SIGUSR1);
-        sigset_t empty;
-        sigemptyset(&empty);
-        posix_spawnattr_setsigdefault(&attr, &defaults);
-        posix_spawnattr_setsigmask(&attr, &empty);
-        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
         const QByteArray path = QFile::encodeName(tool);
-        QByteArray arg0 = path;
-        char arg1[] = "mode";
-        char* argv[] = { arg0.data(), arg1, nullptr };
-        const int rc = ::posix_spawn(&m_pid, path.constData(), &actions, &attr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attr);
+        const char* const argv[] = { path.constData(), "mode", nullptr };
+        ChildProcess::ChildSetup setup;
+        setup.input = ChildProcess::nullDevice;
+        setup.output = fds[1];
+        setup.error = ChildProcess::nullDevice;
+        m_pid = ChildProcess::spawn(path.constData(), argv, setup);
         ::close(fds[1]);
-        if (rc != 0) {
+        if (m_pid < 0) {
             ::close(fds[0]);
             return false;
         }

@@ -4,10 +4,14 @@
 #include <QApplication>
 #include <QTranslator>
 
+#include <csignal>
 #include <unistd.h>
 
 int main(int argc, char** argv)
 {
+    // A standard error nobody reads any more must not end the customiser
+    // in the middle of a save; its children get the default back.
+    std::signal(SIGPIPE, SIG_IGN);
     QApplication app(argc, argv);
 
     // The customiser shares the launcher's translation files.

@@ -3,6 +3,7 @@
 #include "applicationlistboxitem.h"
 #include "catalogueops.h"
 #include "categoryitem.h"
+#include "childprocess.h"
 #include "layoutloader.h"
 #include "paths.h"
 #include "simplesettings.h"
@@ -11,7 +12,6 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 
 namespace {
@@ -189,10 +189,8 @@ void VelkCustomizerWidget::slotOkClicked()
     if (SimpleSettings::writeFavorites(entries)) {
         // The file is complete and closed here, so a launcher that reloads at
         // once reads the new favourites.
-        QProcess killall;
-        killall.start(QStringLiteral("/bin/sh"),
-            { QStringLiteral("-c"), QStringLiteral("killall -s 10 VelkLauncher") });
-        killall.waitForFinished(-1);
+        // Through the shell and waited for, as system() would.
+        WaitedProcess::shell("killall -s 10 VelkLauncher").wait();
     } else {
         QMessageBox::critical(this, tr("Error"), tr("Failed to save favorites."), QMessageBox::Ok);
     }

@@ -8,5 +8,5 @@ typedef struct SnLauncherContext SnLauncherContext;
 // session that the launcher never waits for and that never becomes its
 // zombie. With `context`, the process gets the startup identifier in its
 // environment. When the program cannot be run, `failure` (may be empty) goes
-// to the process's standard error and it ends with status 1.
+// to standard error. The program's signal state is the default one.
 void startDetachedProcess(const char* const argv[], SnLauncherContext* context, const QByteArray& failure);

@@ -6,11 +6,17 @@
 #include <QScreen>
 #include <QTranslator>
 
+#include <csignal>
+
 int main(int argc, char** argv)
 {
     // First of all: SIGUSR1's default action would end the session, and the
     // customiser signals every launcher, also one that is just starting.
     installReloadSignalHandler();
+    // The session's shell must not die of a log line: with its standard error
+    // a pipe nobody reads any more, a write fails instead of ending the
+    // launcher. Its children get the default back (see childprocess.h).
+    std::signal(SIGPIPE, SIG_IGN);
 
     MainApp app(argc, argv);
     QTranslator translator;

@@ -1,5 +1,7 @@
 #include "passwordcheck.h"
 
+#include "childprocess.h"
+
 #include <cerrno>
 #include <csignal>
 #include <ctime>
@@ -7,8 +9,6 @@
 #include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -90,27 +90,16 @@ bool runPasswordCheck(const char* checkerPath, const QByteArray& password)
     if (pipe2(input, O_CLOEXEC) != 0)
         return false;
 
-    char* const argv[] = { const_cast<char*>(checkerPath), nullptr };
-    const pid_t pid = fork();
+    const char* const argv[] = { checkerPath, nullptr };
+    ChildProcess::ChildSetup setup;
+    setup.input = input[0];
+    // Nothing of the launcher's (its X connection, its files) reaches the checker.
+    setup.closeOthers = true;
+    const pid_t pid = ChildProcess::spawn(checkerPath, argv, setup);
     if (pid < 0) {
         close(input[0]);
         close(input[1]);
         return false;
-    }
-    if (pid == 0) {
-        // Only async-signal-safe calls from here on: the launcher has threads.
-        if (dup2(input[0], STDIN_FILENO) < 0)
-            _exit(127);
-        // Nothing of the launcher's (its X connection, its files) reaches the checker.
-        close_range(STDERR_FILENO + 1, ~0U, 0);
-        // Ignored signals and the signal mask survive exec; the checker gets clean ones.
-        signal(SIGPIPE, SIG_DFL);
-        signal(SIGCHLD, SIG_DFL);
-        sigset_t none;
-        sigemptyset(&none);
-        sigprocmask(SIG_SETMASK, &none, nullptr);
-        execve(checkerPath, argv, environ);
-        _exit(127);
     }
 
     close(input[0]);

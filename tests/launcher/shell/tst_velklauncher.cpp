@@ -10,7 +10,9 @@
 #include <QTest>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -34,6 +36,44 @@ bool catchesSigusr1(qint64 pid)
     return false;
 }
 
+// The "SigIgn" and "SigBlk" masks of a /proc/PID/status text.
+std::pair<QByteArray, QByteArray> ignoredAndBlocked(const QByteArray& status)
+{
+    std::pair<QByteArray, QByteArray> masks;
+    for (const QByteArray& line : status.split('\n')) {
+        if (line.startsWith("SigIgn:"))
+            masks.first = line.mid(7).trimmed();
+        else if (line.startsWith("SigBlk:"))
+            masks.second = line.mid(7).trimmed();
+    }
+    return masks;
+}
+
+const QByteArray noSignals = "0000000000000000";
+
+// Records into FILE, atomically, the signal state a program the script runs
+// starts with (its own, not the shell's: the shell blocks signals while it forks).
+QByteArray recordSignals(const char* file)
+{
+    return QByteArray("grep ^Sig /proc/self/status > ") + file + ".part && mv " + file + ".part " + file
+        + "\n";
+}
+
+// The centre of the pixels of exactly `colour` on the screen; null when none.
+QPoint centreOf(QRgb colour)
+{
+    const QImage screen = XSupport::grabScreen().convertToFormat(QImage::Format_RGB32);
+    qint64 x = 0, y = 0, n = 0;
+    for (int row = 0; row < screen.height(); ++row)
+        for (int column = 0; column < screen.width(); ++column)
+            if ((screen.pixel(column, row) & 0xffffff) == (colour & 0xffffff)) {
+                x += column;
+                y += row;
+                ++n;
+            }
+    return n < 100 ? QPoint() : QPoint(int(x / n), int(y / n));
+}
+
 QString windowOf(qint64 pid)
 {
     QProcess search;
@@ -53,6 +93,8 @@ private slots:
     void initTestCase();
     void exitsWith255WithoutAWindowWhenNoLayoutExists();
     void survivesSigusr1FromTheStartAndReloads();
+    void brokenReloadWithUnreadStandardErrorKeepsRunning();
+    void childrenStartWithDefaultSignals();
 };
 
 void TestVelkLauncher::initTestCase()
@@ -65,7 +107,7 @@ void TestVelkLauncher::initTestCase()
         "#!/bin/sh\n"
         "if [ ! -e /tmp/loads ] && [ -p /tmp/gate ]; then : > /tmp/waiting; read x < /tmp/gate; fi\n"
         "echo load >> /tmp/loads\n"
-        "echo home\n");
+        + recordSignals("/tmp/modetool-signals") + "echo home\n");
     const QString skins = QString::fromLatin1(Paths::dataDir) + QLatin1Char('/');
     QDir().mkpath(skins);
     const struct {
@@ -152,6 +194,90 @@ void TestVelkLauncher::survivesSigusr1FromTheStartAndReloads()
     QCOMPARE(XSupport::atomProperty(window.toULong(), "_NET_WM_WINDOW_TYPE"),
         QStringList { "_NET_WM_WINDOW_TYPE_DESKTOP" });
 
+    launcher.terminate();
+    QVERIFY(launcher.waitForFinished());
+}
+
+void TestVelkLauncher::brokenReloadWithUnreadStandardErrorKeepsRunning()
+{
+    const QString layout = QDir::homePath() + QStringLiteral("/.VelkLauncher/simpleui.rc");
+    QFile::remove(layout);
+    QDir(layout).removeRecursively();
+    Fixture::writeFile(
+        layout, "<layout><simplecat id=\"Work\"><name lang=\"en\">Work</name></simplecat></layout>\n");
+
+    // Standard error is a pipe whose only reader is gone before the launcher writes to it.
+    int errorPipe[2];
+    QVERIFY(pipe2(errorPipe, O_CLOEXEC) == 0);
+    QProcess launcher;
+    const int writeEnd = errorPipe[1];
+    // QProcess hands its own ignored SIGPIPE on; a session starts the launcher with the default.
+    launcher.setChildProcessModifier([writeEnd] {
+        dup2(writeEnd, STDERR_FILENO);
+        signal(SIGPIPE, SIG_DFL);
+    });
+    launcher.start(QStringLiteral(VELKLAUNCHER), {});
+    QVERIFY(launcher.waitForStarted());
+    close(errorPipe[0]);
+    close(errorPipe[1]);
+    const qint64 pid = launcher.processId();
+    QVERIFY(!windowOf(pid).isEmpty());
+
+    Fixture::writeFile(layout, "<layout><simplecat id=\"Work\">\n");
+    const int before = loads();
+    kill(pid_t(pid), SIGUSR1);
+    QTRY_VERIFY_WITH_TIMEOUT(loads() > before, 20000);
+    // The failed load has written its line by now; a second one makes sure.
+    kill(pid_t(pid), SIGUSR1);
+    QTRY_VERIFY_WITH_TIMEOUT(loads() > before + 1, 20000);
+    QTest::qWait(200);
+    QCOMPARE(launcher.state(), QProcess::Running);
+    QVERIFY(!windowOf(pid).isEmpty());
+
+    launcher.terminate();
+    QVERIFY(launcher.waitForFinished());
+    QCOMPARE(launcher.exitStatus(), QProcess::CrashExit); // SIGTERM, not SIGPIPE
+    QFile::remove(layout);
+}
+
+void TestVelkLauncher::childrenStartWithDefaultSignals()
+{
+    // One application with a picture of a colour nothing else has, to be clicked.
+    const QRgb colour = qRgb(250, 0, 250);
+    QImage icon(48, 48, QImage::Format_RGB32);
+    icon.fill(colour);
+    const QString data = QString::fromLatin1(Paths::dataDir) + QLatin1Char('/');
+    QVERIFY(icon.save(data + "probe.png") && icon.save(data + "home_probe.png"));
+    const QString script = QDir::homePath() + QStringLiteral("/probe.sh");
+    Fixture::writeScript(script, "#!/bin/sh\n" + recordSignals("/tmp/launched-signals"));
+    const QString entry = QDir::homePath() + QStringLiteral("/apps/probe.desktop");
+    Fixture::writeFile(
+        entry, "[Desktop Entry]\nType=Application\nName=Probe\nExec=" + script.toUtf8() + "\n");
+    Fixture::writeFile(QDir::homePath() + QStringLiteral("/.VelkLauncher/simpleui.rc"),
+        "<layout><simplecat id=\"Apps\"><name lang=\"en\">Apps</name></simplecat>\n"
+        "<parcel simplecat=\"Apps\" shortcut=\""
+            + entry.toUtf8()
+            + "\" icon=\"probe.png\" selected_icon=\"probe.png\"><name lang=\"en\">Probe</name></parcel>\n"
+              "</layout>\n");
+    QFile::remove(QStringLiteral("/tmp/modetool-signals"));
+
+    QProcess launcher;
+    launcher.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    launcher.start(QStringLiteral(VELKLAUNCHER), {});
+    QVERIFY(launcher.waitForStarted());
+    QVERIFY(!windowOf(launcher.processId()).isEmpty());
+    QPoint cell;
+    QTRY_VERIFY_WITH_TIMEOUT(!(cell = centreOf(colour)).isNull(), 20000);
+    XSupport::click(cell);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QStringLiteral("/tmp/launched-signals")), 20000);
+
+    // The launcher ignores SIGPIPE for itself; neither a started application
+    // nor the mode tool it runs may inherit that, or any blocked signal.
+    for (const char* file : { "/tmp/launched-signals", "/tmp/modetool-signals" }) {
+        const auto [ignored, blocked] = ignoredAndBlocked(Fixture::readFile(QString::fromLatin1(file)));
+        QVERIFY2(ignored == noSignals, file);
+        QVERIFY2(blocked == noSignals, file);
+    }
     launcher.terminate();
     QVERIFY(launcher.waitForFinished());
 }
