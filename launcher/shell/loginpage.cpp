@@ -1,17 +1,15 @@
-// The login page of MainWidget: the page picture painted as the window's
-// background, the password field and the Log in button placed on it, and the
-// password check that opens the session.
+#include "loginpage.h"
 
-#include "launchcommand.h"
 #include "loginpagelayout.h"
-#include "mainwidget.h"
 #include "passwordcheck.h"
 #include "paths.h"
 #include "simplesettings.h"
 #include "windowhints.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
@@ -55,49 +53,86 @@ void setBackground(QWidget* widget, const QBrush& brush)
     widget->setAutoFillBackground(true);
 }
 
+bool isInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// While the checker runs the page takes no input, as if the program were
+// busy with it; painting and timers go on.
+class InputBlock : public QObject {
+public:
+    explicit InputBlock(QObject* parent)
+        : QObject(parent)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~InputBlock() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject*, QEvent* event) override { return isInput(event->type()); }
+};
+
 } // namespace
 
-void MainWidget::setupLoginPage()
+LoginPage::LoginPage(const SimpleSettings* settings, QWidget* window)
+    : QWidget(window)
+    , m_settings(settings)
 {
-    startCommand("touch " + shellQuote(QString::fromLocal8Bit(Paths::doingLoginMarker)).toLocal8Bit());
-    ::setWindowRole(appDisplay(), winId(), Dock);
+    setGeometry(window->rect());
+    window->installEventFilter(this);
+    ::setWindowRole(appDisplay(), window->winId(), Dock);
+
+    resetTimer = new QTimer(this);
+    connect(resetTimer, &QTimer::timeout, this, &LoginPage::slotResetLoginWindow);
 
     passwordEdit = new QLineEdit(this);
     passwordEdit->setFrame(false);
     passwordEdit->setEchoMode(QLineEdit::Password);
     // The label is only painted on the page; assistive technology gets its
     // text as the field's name.
-    QString fieldName = tr("Password:").trimmed();
+    QString fieldName = QCoreApplication::translate("MainWidget", "Password:").trimmed();
     if (fieldName.endsWith(QLatin1Char(':')))
         fieldName.chop(1);
     passwordEdit->setAccessibleName(fieldName);
     passwordEdit->setFixedSize(153, 20);
     passwordEdit->installEventFilter(this);
-    connect(passwordEdit, &QLineEdit::returnPressed, this, &MainWidget::slotReturnPressed);
+    connect(passwordEdit, &QLineEdit::returnPressed, this, &LoginPage::slotReturnPressed);
     passwordEdit->show();
 
-    loginButton = new QPushButton(tr("Log in"), this);
+    loginButton = new QPushButton(QCoreApplication::translate("MainWidget", "Log in"), this);
     loginButton->setObjectName(QStringLiteral("login button"));
     loginButton->setFixedSize(80, 25);
     loginButton->installEventFilter(this);
-    connect(loginButton, &QPushButton::clicked, this, &MainWidget::slotReturnPressed);
+    connect(loginButton, &QPushButton::clicked, this, &LoginPage::slotReturnPressed);
     loginButton->show();
 
     capsLockOn = isCapsLockOn(appDisplay());
     paintLoginPage();
+    show();
     ::grabKeyboard(appDisplay());
     passwordEdit->setFocus();
 
     raiseTimer = new QTimer(this);
-    connect(raiseTimer, &QTimer::timeout, this, &MainWidget::slotRaiseWindow);
+    connect(raiseTimer, &QTimer::timeout, this, &LoginPage::slotRaiseWindow);
     raiseTimer->start(1000);
-    finishCommands();
 }
 
-void MainWidget::paintLoginPage()
+LoginPage::~LoginPage() = default;
+
+void LoginPage::paintLoginPage()
 {
-    if (!passwordEdit || !loginButton)
-        return;
     const PagePicture& picture = pagePicture(size());
     // A fresh pixmap every time: a pixmap made from the kept picture would
     // share its identity, and the palette would take it for the old page.
@@ -113,13 +148,14 @@ void MainWidget::paintLoginPage()
     const auto measure = [&painter](const QRect& box, int flags, const QString& text) {
         return painter.boundingRect(box, flags, text).size();
     };
-    const LoginPageTexts texts { tr("WELCOME"), settings ? settings->userName : QString(), tr("Password:"),
-        loginFailed ? tr("Login failed.") : QString(),
-        capsLockOn ? tr("Warning: Caps Lock on.") : QString() };
+    const LoginPageTexts texts { QCoreApplication::translate("MainWidget", "WELCOME"),
+        m_settings ? m_settings->userName : QString(), QCoreApplication::translate("MainWidget", "Password:"),
+        loginFailed ? QCoreApplication::translate("MainWidget", "Login failed.") : QString(),
+        capsLockOn ? QCoreApplication::translate("MainWidget", "Warning: Caps Lock on.") : QString() };
     const LoginPageLayout layout = layoutLoginPage(
         page.size(), picture.anchor, passwordEdit->size(), loginButton->size(), texts, measure);
 
-    const QColor textColor = settings ? settings->selItemTextColor : QColor(Qt::black);
+    const QColor textColor = m_settings ? m_settings->selItemTextColor : QColor(Qt::black);
     painter.setPen(QPen(textColor, 0, Qt::SolidLine));
     painter.drawText(layout.greeting, greetingFlags, texts.greeting);
     painter.drawText(layout.userName, greetingFlags, texts.userName);
@@ -137,61 +173,101 @@ void MainWidget::paintLoginPage()
     setBackground(this, QBrush(page));
 }
 
-bool MainWidget::checkPassword(const QString& password)
+bool LoginPage::eventFilter(QObject* object, QEvent* event)
 {
-    if (password.isEmpty())
+    // The page covers the window whatever size the window takes.
+    if (object == parentWidget()) {
+        if (event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
         return false;
-    QByteArray bytes = password.toLocal8Bit();
-    const bool ok = runPasswordCheck(Paths::passwordChecker, bytes);
-    // Leave no copy of the secret behind in freed memory.
-    bytes.fill('\0');
-    return ok;
+    }
+    if (dynamic_cast<QKeyEvent*>(event)) {
+        const bool capsLock = isCapsLockOn(appDisplay());
+        if (capsLock != capsLockOn) {
+            capsLockOn = capsLock;
+            paintLoginPage();
+        }
+    }
+    return false;
 }
 
-void MainWidget::slotReturnPressed()
+void LoginPage::slotRaiseWindow()
 {
-    if (!passwordEdit || !loginButton)
+    window()->activateWindow();
+    window()->raise();
+    if (passwordEdit->hasFocus() || loginButton->hasFocus())
+        return;
+    passwordEdit->setFocus();
+}
+
+void LoginPage::slotReturnPressed()
+{
+    if (check)
         return;
     resetTimer->stop();
-    const bool ok = checkPassword(passwordEdit->text());
-    if (!ok) {
-        loginFailed = true;
-        paintLoginPage();
-        passwordEdit->clear();
-        passwordEdit->setFocus();
-        resetTimer->setSingleShot(true);
-        resetTimer->start(3000);
-        // Made only now, so that emptying the field above keeps the message.
-        connect(passwordEdit, &QLineEdit::textChanged, this, &MainWidget::slotResetLoginWindow,
-            Qt::UniqueConnection);
+    QByteArray bytes = passwordEdit->text().toLocal8Bit();
+    check = new PasswordCheck(Paths::passwordChecker, PasswordCheck::defaultTimeout, this);
+    connect(check, &PasswordCheck::finished, this, &LoginPage::checkFinished);
+    const bool started = check->start(bytes);
+    // Leave no copy of the secret behind in freed memory.
+    bytes.fill('\0');
+    if (!started) {
+        checkFinished(false);
         return;
     }
+    new InputBlock(check);
+}
 
+void LoginPage::checkFinished(bool accepted)
+{
+    // The check's objects go once its signal has returned.
+    check->deleteLater();
+    check = nullptr;
+    if (accepted) {
+        openSession();
+        return;
+    }
+    // Keys held back during the check were not looked at.
+    capsLockOn = isCapsLockOn(appDisplay());
+    loginFailed = true;
+    paintLoginPage();
+    passwordEdit->clear();
+    passwordEdit->setFocus();
+    resetTimer->setSingleShot(true);
+    resetTimer->start(3000);
+    // Made only now, so that emptying the field above keeps the message.
+    connect(
+        passwordEdit, &QLineEdit::textChanged, this, &LoginPage::slotResetLoginWindow, Qt::UniqueConnection);
+}
+
+void LoginPage::openSession()
+{
     raiseTimer->stop();
     passwordEdit->removeEventFilter(this);
     loginButton->removeEventFilter(this);
-    disconnect(passwordEdit, &QLineEdit::returnPressed, this, &MainWidget::slotReturnPressed);
-    disconnect(passwordEdit, &QLineEdit::textChanged, this, &MainWidget::slotResetLoginWindow);
+    disconnect(passwordEdit, &QLineEdit::returnPressed, this, &LoginPage::slotReturnPressed);
+    disconnect(passwordEdit, &QLineEdit::textChanged, this, &LoginPage::slotResetLoginWindow);
     resetTimer->stop();
     passwordEdit->hide();
     // The secret must not stay in the window, and a stray click must not
     // start a second check.
     passwordEdit->clear();
-    disconnect(loginButton, &QPushButton::clicked, this, &MainWidget::slotReturnPressed);
+    disconnect(loginButton, &QPushButton::clicked, this, &LoginPage::slotReturnPressed);
     loginButton->hide();
-    setBackground(this, QApplication::palette(this).window());
-    lower();
-    setFocusPolicy(Qt::NoFocus);
-    ::leaveOnTop(appDisplay(), winId());
+    // The page picture goes with the page.
+    hide();
+    QWidget* shell = window();
+    shell->lower();
+    shell->setFocusPolicy(Qt::NoFocus);
+    ::leaveOnTop(appDisplay(), shell->winId());
     ::ungrabKeyboard(appDisplay());
-    startSession();
+    Q_EMIT loggedIn();
 }
 
-void MainWidget::slotResetLoginWindow()
+void LoginPage::slotResetLoginWindow()
 {
     resetTimer->stop();
-    if (passwordEdit)
-        disconnect(passwordEdit, &QLineEdit::textChanged, this, &MainWidget::slotResetLoginWindow);
+    disconnect(passwordEdit, &QLineEdit::textChanged, this, &LoginPage::slotResetLoginWindow);
     if (loginFailed) {
         loginFailed = false;
         paintLoginPage();

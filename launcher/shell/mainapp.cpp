@@ -20,9 +20,11 @@ namespace {
 
 int errorTrapDepth = 0;
 
-// The user data of a monitor context: whether its starts get the long timeout.
-const bool longTimeoutWanted = true;
-const bool shortTimeoutWanted = false;
+// The user data of a monitor context: whether its starts get the long
+// timeout. The library takes a pointer to writable data and only hands it
+// back to monitorEvent, which reads it; nothing ever writes these.
+bool longTimeoutWanted = true;
+bool shortTimeoutWanted = false;
 
 void errorTrapPush(SnDisplay*, Display*)
 {
@@ -134,7 +136,7 @@ void MainApp::slotLaunch(ApplicationItem* _pItem)
             // one tracks each start once, with the timeout of the latest launch.
             SnMonitorContext* previousMonitor = monitorContext;
             monitorContext = sn_monitor_context_new(startupDisplay, screen, monitorEvent,
-                const_cast<bool*>(_pItem->startupNotify ? &longTimeoutWanted : &shortTimeoutWanted), nullptr);
+                _pItem->startupNotify ? &longTimeoutWanted : &shortTimeoutWanted, nullptr);
             if (previousMonitor)
                 sn_monitor_context_unref(previousMonitor);
         }

@@ -5,6 +5,7 @@
 #include "launchcommand.h"
 #include "launcherstyle.h"
 #include "layoutloader.h"
+#include "loginpage.h"
 #include "maintabbar.h"
 #include "paths.h"
 #include "simplesettings.h"
@@ -13,11 +14,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -42,9 +39,6 @@ MainWidget::MainWidget(QWidget* parent, const char* name, Qt::WindowFlags f)
     layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(-1);
-
-    resetTimer = new QTimer(this);
-    connect(resetTimer, &QTimer::timeout, this, &MainWidget::slotResetLoginWindow);
 
     // Follow the size of the screen the window is on.
     const auto watchScreen = [this](QScreen* watched) {
@@ -74,14 +68,20 @@ bool MainWidget::readSettings()
         return false;
     delete settings;
     settings = fresh.release();
+    if (loginPage)
+        loginPage->setSettings(settings);
     return true;
 }
 
 void MainWidget::initialize()
 {
     const bool login = settings && settings->requireLogin;
-    if (login)
-        setupLoginPage();
+    if (login) {
+        startCommand("touch " + shellQuote(QString::fromLocal8Bit(Paths::doingLoginMarker)).toLocal8Bit());
+        loginPage = new LoginPage(settings, this);
+        connect(loginPage, &LoginPage::loggedIn, this, &MainWidget::startSession);
+        finishCommands();
+    }
 
     // Both stay hidden until showLauncher(): a layout would otherwise show a
     // widget added to an already visible window.
@@ -181,28 +181,6 @@ void MainWidget::slotScreenResized(int screen)
     const QScreen* target = QGuiApplication::screens().value(screen);
     if (target)
         resize(target->geometry().size());
-}
-
-void MainWidget::slotRaiseWindow()
-{
-    activateWindow();
-    raise();
-    if ((passwordEdit && passwordEdit->hasFocus()) || (loginButton && loginButton->hasFocus()))
-        return;
-    if (passwordEdit)
-        passwordEdit->setFocus();
-}
-
-bool MainWidget::eventFilter(QObject*, QEvent* event)
-{
-    if (dynamic_cast<QKeyEvent*>(event)) {
-        const bool capsLock = isCapsLockOn(appDisplay());
-        if (capsLock != capsLockOn) {
-            capsLockOn = capsLock;
-            paintLoginPage();
-        }
-    }
-    return false;
 }
 
 void MainWidget::closeEvent(QCloseEvent* event)

@@ -7,19 +7,16 @@
 #include <vector>
 
 class ContentsView;
+class LoginPage;
 class MainTabBar;
 class QCloseEvent;
-class QEvent;
-class QLineEdit;
-class QPushButton;
-class QTimer;
 class QVBoxLayout;
 struct SimpleSettings;
 
 // The launcher's only top-level window: full screen, undecorated, never
 // closed. It owns the settings everything on screen is drawn from, stacks the
-// tab bar over the contents view, and holds the login page while a login is
-// pending.
+// tab bar over the contents view, and puts the login page over them while a
+// login is pending.
 class MainWidget : public QWidget {
     Q_OBJECT
 
@@ -42,23 +39,13 @@ public:
     MainTabBar* mainTabBar() const { return tabBar; }
     ContentsView* mainContentsView() const { return contentsView; }
 
-    bool eventFilter(QObject* object, QEvent* event) override;
-
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private Q_SLOTS:
-    void slotRaiseWindow();
-    void slotReturnPressed();
-    void slotResetLoginWindow();
     void slotScreenResized(int screen);
 
 private:
-    // The login page (loginpage.cpp).
-    void setupLoginPage();
-    void paintLoginPage();
-    bool checkPassword(const QString& password);
-
     void connectViews();
     void disconnectViews();
 
@@ -71,13 +58,8 @@ private:
     QVBoxLayout* layout = nullptr;
     MainTabBar* tabBar = nullptr;
     ContentsView* contentsView = nullptr;
-    QPushButton* loginButton = nullptr;
-    QLineEdit* passwordEdit = nullptr;
+    LoginPage* loginPage = nullptr;
     SimpleSettings* settings = nullptr;
-    bool loginFailed = false;
-    bool capsLockOn = false;
-    QTimer* resetTimer = nullptr;
-    QTimer* raiseTimer = nullptr;
     std::vector<WaitedProcess> pendingCommands;
 };
 

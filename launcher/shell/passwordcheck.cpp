@@ -2,20 +2,22 @@
 
 #include "childprocess.h"
 
+#include <QSocketNotifier>
+#include <QTimer>
+
 #include <cerrno>
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace {
-
-// While the check runs, children must be reapable: with SIGCHLD ignored (or
+// While a check runs, children must be reapable: with SIGCHLD ignored (or
 // SA_NOCLDWAIT) the kernel reaps the checker itself, and its exit status, the
 // whole answer, would be lost. The previous handling comes back afterwards.
-class ChildReaping {
+class PasswordCheck::ChildReaping {
 public:
     ChildReaping()
     {
@@ -41,11 +43,14 @@ private:
     bool m_changed = false;
 };
 
-// Writes everything, or stops at the first error. A checker that has exited
-// without reading makes the write fail with EPIPE; SIGPIPE is kept from this
-// thread meanwhile, and a SIGPIPE caused here is taken back, so that a
-// careless checker cannot kill the launcher.
-void writeAll(int fd, const QByteArray& data)
+namespace {
+
+// Writes as much as the pipe takes without waiting; true when all of it
+// went in. A checker that has exited without reading makes the write fail
+// with EPIPE; SIGPIPE is kept from this thread meanwhile, and a SIGPIPE
+// caused here is taken back, so that a careless checker cannot kill the
+// launcher whatever its SIGPIPE handling.
+bool writeAll(int fd, const QByteArray& data)
 {
     sigset_t pipeOnly, oldMask;
     sigemptyset(&pipeOnly);
@@ -75,44 +80,126 @@ void writeAll(int fd, const QByteArray& data)
         while (sigtimedwait(&pipeOnly, nullptr, &noWait) < 0 && errno == EINTR) { }
     }
     pthread_sigmask(SIG_SETMASK, &oldMask, nullptr);
+    // A checker that exited without reading has answered all the same.
+    return left == 0 || broken;
 }
 
 } // namespace
 
-bool runPasswordCheck(const char* checkerPath, const QByteArray& password)
+PasswordCheck::PasswordCheck(QByteArray checkerPath, std::chrono::milliseconds timeout, QObject* parent)
+    : QObject(parent)
+    , checkerPath(std::move(checkerPath))
+    , timeout(timeout)
+    , pollTimer(new QTimer(this))
+    , overrunTimer(new QTimer(this))
 {
-    if (password.isEmpty())
+    connect(pollTimer, &QTimer::timeout, this, &PasswordCheck::poll);
+    overrunTimer->setSingleShot(true);
+    connect(overrunTimer, &QTimer::timeout, this, &PasswordCheck::overrun);
+}
+
+PasswordCheck::~PasswordCheck()
+{
+    if (isRunning())
+        kill();
+    if (processFd >= 0)
+        ::close(processFd);
+}
+
+// Ends the checker and whatever it started, and reaps it: no zombie stays.
+void PasswordCheck::kill()
+{
+    ::kill(-pid, SIGKILL);
+    ::kill(pid, SIGKILL);
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) { }
+    pid = -1;
+}
+
+bool PasswordCheck::start(const QByteArray& password)
+{
+    if (password.isEmpty() || isRunning())
         return false;
 
-    ChildReaping reaping;
-
+    reaping = std::make_unique<ChildReaping>();
     int input[2];
-    if (pipe2(input, O_CLOEXEC) != 0)
+    if (pipe2(input, O_CLOEXEC) != 0) {
+        reaping.reset();
         return false;
+    }
+    // The whole password must fit at once, for nothing may wait on the checker.
+    if (password.size() > 4096)
+        fcntl(input[1], F_SETPIPE_SZ, int(qMin<qsizetype>(password.size(), 1 << 20)));
+    fcntl(input[1], F_SETFL, O_NONBLOCK);
 
-    const char* const argv[] = { checkerPath, nullptr };
+    const char* const argv[] = { checkerPath.constData(), nullptr };
     ChildProcess::ChildSetup setup;
     setup.input = input[0];
     // Nothing of the launcher's (its X connection, its files) reaches the checker.
     setup.closeOthers = true;
-    const pid_t pid = ChildProcess::spawn(checkerPath, argv, setup);
+    // So that an overrun ends whatever the checker started, too.
+    setup.newProcessGroup = true;
+    pid = ChildProcess::spawn(checkerPath.constData(), argv, setup);
+    ::close(input[0]);
     if (pid < 0) {
-        close(input[0]);
-        close(input[1]);
+        ::close(input[1]);
+        reaping.reset();
+        return false;
+    }
+    const bool complete = writeAll(input[1], password);
+    ::close(input[1]);
+    if (!complete) {
+        // A cut password could only be wrong, or right by accident.
+        kill();
+        reaping.reset();
         return false;
     }
 
-    close(input[0]);
-    writeAll(input[1], password);
-    close(input[1]);
+    processFd = int(::syscall(SYS_pidfd_open, pid, 0));
+    if (processFd >= 0) {
+        exitNotifier = new QSocketNotifier(processFd, QSocketNotifier::Read, this);
+        connect(exitNotifier, &QSocketNotifier::activated, this, &PasswordCheck::poll);
+    } else {
+        // A kernel without process descriptors: look every few milliseconds.
+        pollTimer->start(5);
+    }
+    overrunTimer->start(timeout);
+    return true;
+}
 
+void PasswordCheck::poll()
+{
     int status = 0;
     pid_t waited;
     do {
-        waited = waitpid(pid, &status, 0);
+        waited = ::waitpid(pid, &status, WNOHANG);
     } while (waited < 0 && errno == EINTR);
+    if (waited == 0)
+        return;
+    pid = -1;
     // ECHILD: someone else reaped the checker, so its answer is unknown.
-    if (waited != pid)
-        return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    finish(waited > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+void PasswordCheck::overrun()
+{
+    kill();
+    finish(false);
+}
+
+void PasswordCheck::finish(bool accepted)
+{
+    pollTimer->stop();
+    overrunTimer->stop();
+    if (exitNotifier) {
+        // finish() may run inside the notifier's own signal: it goes later.
+        exitNotifier->setEnabled(false);
+        exitNotifier->deleteLater();
+        exitNotifier = nullptr;
+    }
+    if (processFd >= 0) {
+        ::close(processFd);
+        processFd = -1;
+    }
+    reaping.reset();
+    Q_EMIT finished(accepted);
 }

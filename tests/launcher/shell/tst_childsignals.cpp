@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -90,9 +91,13 @@ void TestChildSignals::childStartsWithDefaultSignals()
     case Kind::DetachedLaunch:
         startDetachedProcess(shellArgv, nullptr, QByteArray());
         break;
-    case Kind::PasswordChecker:
-        runPasswordCheck(scriptPath.constData(), "pw");
+    case Kind::PasswordChecker: {
+        PasswordCheck check(scriptPath);
+        QSignalSpy finished(&check, &PasswordCheck::finished);
+        QVERIFY(check.start("pw"));
+        QVERIFY(finished.wait(30000));
         break;
+    }
     }
     QTRY_VERIFY(QFile::exists(record));
 

@@ -74,6 +74,9 @@ QPoint centreOf(QRgb colour)
     return n < 100 ? QPoint() : QPoint(int(x / n), int(y / n));
 }
 
+// The visible window of the process; empty when there is none. xdotool gives
+// up at once when a window it looks at goes away meanwhile (that of a
+// launcher just ended), so callers that may meet that ask again.
 QString windowOf(qint64 pid)
 {
     QProcess search;
@@ -221,7 +224,7 @@ void TestVelkLauncher::brokenReloadWithUnreadStandardErrorKeepsRunning()
     close(errorPipe[0]);
     close(errorPipe[1]);
     const qint64 pid = launcher.processId();
-    QVERIFY(!windowOf(pid).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!windowOf(pid).isEmpty(), 20000);
 
     Fixture::writeFile(layout, "<layout><simplecat id=\"Work\">\n");
     const int before = loads();
@@ -265,7 +268,7 @@ void TestVelkLauncher::childrenStartWithDefaultSignals()
     launcher.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     launcher.start(QStringLiteral(VELKLAUNCHER), {});
     QVERIFY(launcher.waitForStarted());
-    QVERIFY(!windowOf(launcher.processId()).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!windowOf(launcher.processId()).isEmpty(), 20000);
     QPoint cell;
     QTRY_VERIFY_WITH_TIMEOUT(!(cell = centreOf(colour)).isNull(), 20000);
     XSupport::click(cell);

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -97,6 +98,7 @@ private slots:
     void emptyPasswordFailsWithoutRunningTheChecker();
     void wrongPasswordMessageGoesAtTheFirstChange();
     void capsLockWarningFollowsTheKey();
+    void pageRepaintsAndTakesNoInputWhileTheCheckRuns();
     void rightPasswordStartsTheLauncher();
 
 private:
@@ -254,6 +256,50 @@ void TestLoginPage::capsLockWarningFollowsTheKey()
     QCOMPARE(checkerRuns(), 1);
 }
 
+void TestLoginPage::pageRepaintsAndTakesNoInputWhileTheCheckRuns()
+{
+    // A checker that answers only when the test lets it.
+    const QString gate = m_dir.filePath("gate");
+    QVERIFY(mkfifo(QFile::encodeName(gate).constData(), 0600) == 0);
+    Fixture::writeScript(QString::fromLocal8Bit(Paths::passwordChecker),
+        QStringLiteral("echo run >>'%1'\ncat >/dev/null\nread x <'%2'\nexit 1\n")
+            .arg(m_dir.filePath("runs"), gate)
+            .toUtf8());
+    type("slow");
+    QTRY_COMPARE(m_edit->text(), QStringLiteral("slow"));
+    XSupport::pressKey("Return");
+    QTRY_COMPARE(checkerRuns(), 2);
+
+    // Something covers part of the page and goes: the page paints itself again.
+    QWidget cover(nullptr, Qt::ToolTip);
+    QPalette black = cover.palette();
+    black.setColor(QPalette::Window, Qt::black);
+    cover.setPalette(black);
+    cover.setAutoFillBackground(true);
+    cover.setGeometry(650, 450, 100, 80);
+    cover.show();
+    QTRY_VERIFY(grab().pixelColor(700, 490) == QColor(Qt::black));
+    cover.hide();
+    QTRY_VERIFY(near(grab().pixelColor(700, 490), pictureColor));
+
+    // Keys and clicks meanwhile are not taken: no second check, no change to the field.
+    type("x");
+    XSupport::click(m_button->mapToGlobal(m_button->rect().center()));
+    QTest::qWait(300);
+    QCOMPARE(m_edit->text(), QStringLiteral("slow"));
+    QCOMPARE(checkerRuns(), 2);
+
+    QFile release(gate);
+    QVERIFY(release.open(QIODevice::WriteOnly));
+    release.write("go\n");
+    release.close();
+    QTRY_COMPARE(redBands(grab(), messageArea()).size(), 1);
+    QVERIFY(m_edit->text().isEmpty());
+    QTRY_VERIFY(m_edit->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(redBands(grab(), messageArea()).isEmpty(), 6000);
+    QCOMPARE(checkerRuns(), 2);
+}
+
 void TestLoginPage::rightPasswordStartsTheLauncher()
 {
     if (geteuid() != 0)
@@ -288,8 +334,9 @@ void TestLoginPage::rightPasswordStartsTheLauncher()
     QVERIFY(!m_button->isVisible());
     Fixture::writeScript(
         checker, QStringLiteral("echo run >>'%1'\nexit 0\n").arg(m_dir.filePath("runs")).toUtf8());
+    const int runs = checkerRuns();
     m_button->click();
-    QCOMPARE(checkerRuns(), 1);
+    QCOMPARE(checkerRuns(), runs);
 }
 
 QTEST_MAIN(TestLoginPage)

@@ -3,10 +3,38 @@
 #include "paths.h"
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+
+namespace {
+
+// One check, waited for on the event loop as the login page does.
+bool check(const QByteArray& checker, const QByteArray& password,
+    std::chrono::milliseconds timeout = PasswordCheck::defaultTimeout)
+{
+    PasswordCheck run(checker, timeout);
+    QSignalSpy finished(&run, &PasswordCheck::finished);
+    if (!run.start(password))
+        return false;
+    if (!finished.wait(int(timeout.count()) + 30000) || finished.size() != 1)
+        return false;
+    return finished.first().first().toBool();
+}
+
+// Whether the process exists and has not yet ended (a zombie has ended).
+bool running(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    return text.mid(text.lastIndexOf(')') + 2, 1) != "Z";
+}
+
+} // namespace
 
 class TestPasswordCheck : public QObject {
     Q_OBJECT
@@ -20,6 +48,7 @@ private slots:
     void ignoredSigchldStillGivesRealStatus_data();
     void ignoredSigchldStillGivesRealStatus();
     void checkerAtItsInstalledPath();
+    void hangingCheckerIsEndedAndRefused();
 
 private:
     QTemporaryDir m_dir;
@@ -67,7 +96,7 @@ void TestPasswordCheck::exitStatusDecides()
         if (!executable)
             QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
     }
-    QCOMPARE(runPasswordCheck(QFile::encodeName(path).constData(), password), expected);
+    QCOMPARE(check(QFile::encodeName(path), password), expected);
 }
 
 void TestPasswordCheck::passwordReachesOnlyStandardInput()
@@ -82,7 +111,7 @@ void TestPasswordCheck::passwordReachesOnlyStandardInput()
     const QString checker = m_dir.filePath("recorder");
     Fixture::writeScript(checker,
         QStringLiteral("cat >'%1'\necho $# >'%2'\nenv >'%3'\nexit 0\n").arg(got, args, env).toUtf8());
-    QVERIFY(runPasswordCheck(QFile::encodeName(checker).constData(), bytes));
+    QVERIFY(check(QFile::encodeName(checker), bytes));
     QCOMPARE(Fixture::readFile(got), QByteArray("p\xc3\xa4ss w\xc3\xb6rd"));
     QCOMPARE(Fixture::readFile(args), QByteArray("0\n"));
     QVERIFY(!Fixture::readFile(env).contains(bytes));
@@ -93,7 +122,7 @@ void TestPasswordCheck::emptyPasswordStartsNothing()
     const QString ran = m_dir.filePath("ran");
     const QString checker = m_dir.filePath("would-accept");
     Fixture::writeScript(checker, QStringLiteral("touch '%1'\nexit 0\n").arg(ran).toUtf8());
-    QVERIFY(!runPasswordCheck(QFile::encodeName(checker).constData(), QByteArray()));
+    QVERIFY(!check(QFile::encodeName(checker), QByteArray()));
     QVERIFY(!QFile::exists(ran));
 }
 
@@ -117,7 +146,7 @@ void TestPasswordCheck::ignoredSigchldStillGivesRealStatus()
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     QCOMPARE(sigaction(SIGCHLD, &ignore, &old), 0);
-    const bool result = runPasswordCheck(QFile::encodeName(checker).constData(), "pw");
+    const bool result = check(QFile::encodeName(checker), "pw");
     struct sigaction after = {};
     sigaction(SIGCHLD, nullptr, &after);
     sigaction(SIGCHLD, &old, nullptr);
@@ -135,9 +164,34 @@ void TestPasswordCheck::checkerAtItsInstalledPath()
     const QString got = m_dir.filePath("installed-got");
     Fixture::writeScript(
         installed, QStringLiteral("cat >'%1'\n[ \"$(cat '%1')\" = right ]\n").arg(got).toUtf8());
-    QVERIFY(runPasswordCheck(Paths::passwordChecker, "right"));
-    QVERIFY(!runPasswordCheck(Paths::passwordChecker, "wrong"));
+    QVERIFY(check(Paths::passwordChecker, "right"));
+    QVERIFY(!check(Paths::passwordChecker, "wrong"));
     QCOMPARE(Fixture::readFile(got), QByteArray("wrong"));
+}
+
+void TestPasswordCheck::hangingCheckerIsEndedAndRefused()
+{
+    // A checker that would accept, but never ends, and has started a helper of its own.
+    const QString pids = m_dir.filePath("hanging-pids");
+    const QString checker = m_dir.filePath("hanging");
+    Fixture::writeScript(checker,
+        QStringLiteral("sleep 3600 &\necho $$ $! >'%1.part'\nmv '%1.part' '%1'\nwait\nexit 0\n")
+            .arg(pids)
+            .toUtf8());
+    PasswordCheck run(QFile::encodeName(checker), std::chrono::milliseconds(2000));
+    QSignalSpy finished(&run, &PasswordCheck::finished);
+    QVERIFY(run.start("right"));
+    QVERIFY(run.isRunning());
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.first().first().toBool(), false);
+    QVERIFY(!run.isRunning());
+
+    const QList<QByteArray> both = Fixture::readFile(pids).trimmed().split(' ');
+    QCOMPARE(both.size(), 2);
+    // The checker is gone and reaped (not even a zombie is left), and so is its helper.
+    QVERIFY(!QFile::exists(QStringLiteral("/proc/%1").arg(QString::fromLatin1(both.at(0)))));
+    QTRY_VERIFY(!running(both.at(1).toLongLong()));
 }
 
 QTEST_GUILESS_MAIN(TestPasswordCheck)
