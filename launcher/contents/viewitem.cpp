@@ -1,10 +1,12 @@
 #include "viewitem.h"
 
 #include "applicationitem.h"
+#include "densepicture.h"
 #include "desktopentry.h"
 #include "iconlookup.h"
 #include "regularfile.h"
 
+#include <QGuiApplication>
 #include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,13 +25,19 @@ QHash<QString, QPixmap>& pictureCache()
 // name, as the skin's own full-cell pictures draw it.
 constexpr QRect iconArea(29, 11, 72, 72);
 
+// Sharp on a dense screen: as many pixels as the screen has per logical pixel.
+qreal screenRatio()
+{
+    return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+}
+
 QPixmap readPicture(const QString& file)
 {
     // A FIFO or a device put where a picture belongs must not block the
     // session's shell.
     if (!RegularFile::isReadable(file, IconLookup::maxPictureSize))
         return {};
-    return QPixmap(file);
+    return QPixmap::fromImage(loadDensePicture(file, screenRatio()));
 }
 
 // An icon name, as desktop entries give them, is looked up in the icon
@@ -39,17 +47,24 @@ QPixmap makePicture(const QString& icon)
 {
     if (icon.contains(QLatin1Char('/')))
         return readPicture(findIconFile(icon));
-    const QImage found = IconLookup::picture(icon, iconArea.width());
+    // Looked up and fitted in device pixels, placed in logical ones.
+    const qreal ratio = screenRatio();
+    const QSize area = (QSizeF(iconArea.size()) * ratio).toSize();
+    const QImage found = IconLookup::picture(icon, area.width());
     if (found.isNull())
         return {};
-    const QImage fitted = found.size() == iconArea.size()
-        ? found
-        : found.scaled(iconArea.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    QImage cell(ViewItem::cellSize, ViewItem::cellSize, QImage::Format_ARGB32_Premultiplied);
+    QImage fitted
+        = found.size() == area ? found : found.scaled(area, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    fitted.setDevicePixelRatio(ratio);
+    const QSize fittedSize = logicalSize(fitted);
+    const int side = qRound(ViewItem::cellSize * ratio);
+    QImage cell(side, side, QImage::Format_ARGB32_Premultiplied);
+    cell.setDevicePixelRatio(ratio);
     cell.fill(Qt::transparent);
     QPainter painter(&cell);
-    painter.drawImage(iconArea.x() + (iconArea.width() - fitted.width()) / 2,
-        iconArea.y() + (iconArea.height() - fitted.height()) / 2, fitted);
+    painter.drawImage(QPointF(iconArea.x() + (iconArea.width() - fittedSize.width()) / 2,
+                          iconArea.y() + (iconArea.height() - fittedSize.height()) / 2),
+        fitted);
     painter.end();
     return QPixmap::fromImage(cell);
 }

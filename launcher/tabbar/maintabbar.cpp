@@ -1,6 +1,7 @@
 #include "maintabbar.h"
 
 #include "applicationitem.h"
+#include "densepicture.h"
 #include "launchable.h"
 #include "maintabbaraccessible.h"
 #include "paths.h"
@@ -38,14 +39,35 @@ QString dataPath(const QString& name)
     return QString::fromUtf8(Paths::dataDir) + QLatin1Char('/') + name;
 }
 
+// Sizes in logical pixels: on a dense screen the pictures carry more.
+int logicalWidth(const QPixmap& picture)
+{
+    return qRound(picture.deviceIndependentSize().width());
+}
+
+int logicalHeight(const QPixmap& picture)
+{
+    return qRound(picture.deviceIndependentSize().height());
+}
+
+qreal screenRatio()
+{
+    return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+}
+
 // Pictures up to the small size wide are used as they are; wider ones are
 // scaled down, each side capped on its own (the aspect ratio is not kept).
-QPixmap smallIcon(const QPixmap& picture)
+QPixmap smallIcon(const QImage& picture)
 {
-    if (picture.width() <= smallIconSize)
-        return picture;
-    return QPixmap::fromImage(picture.toImage().scaled(qMin(picture.width(), smallIconSize),
-        qMin(picture.height(), smallIconSize), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    const QSize size = logicalSize(picture);
+    if (size.width() <= smallIconSize)
+        return QPixmap::fromImage(picture);
+    const qreal ratio = picture.devicePixelRatio();
+    const QSize small(qMin(size.width(), smallIconSize), qMin(size.height(), smallIconSize));
+    QImage scaled
+        = picture.scaled((QSizeF(small) * ratio).toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(ratio);
+    return QPixmap::fromImage(scaled);
 }
 
 // Draws `picture` once at each of `count` columns starting at x. A one-column
@@ -87,7 +109,7 @@ MainTabBar::MainTabBar(SimpleSettings* settings, QWidget* parent)
     tabFont.setWeight(QFont::Bold);
 
     loadSkin(false);
-    helpPixmap.load(dataPath(QStringLiteral("help.png")));
+    helpPixmap = QPixmap::fromImage(loadDensePicture(dataPath(QStringLiteral("help.png")), screenRatio()));
 
     const QString lang = settings ? settings->lang : QString();
     QString document = QString::fromUtf8(Paths::helpDir) + lang + QStringLiteral("/desktop.html");
@@ -152,10 +174,10 @@ void MainTabBar::buildTabs()
         QString path = category->icon;
         if (!path.startsWith(QLatin1Char('/')))
             path = dataPath(path);
-        const QPixmap picture(path);
+        const QImage picture = loadDensePicture(path, screenRatio());
         pendingIcon = smallIcon(picture);
         havePendingIcon = true;
-        addTab(QIcon(picture), category->name);
+        addTab(QIcon(QPixmap::fromImage(picture)), category->name);
         havePendingIcon = false;
         pendingIcon = QPixmap();
     }
@@ -177,7 +199,7 @@ void MainTabBar::tabInserted(int index)
         const QIcon icon = tabIcon(index);
         const QList<QSize> sizes = icon.availableSizes();
         if (!sizes.isEmpty())
-            tab.icon = smallIcon(icon.pixmap(sizes.first()));
+            tab.icon = smallIcon(icon.pixmap(sizes.first()).toImage());
     }
     tab.text = tabText(index);
     tab.textSize = measure(tab.text);
@@ -205,7 +227,7 @@ void MainTabBar::layoutTabs()
             tab.text = tabText(i);
             tab.textSize = measure(tab.text);
         }
-        int w = tab.textSize.width() + tab.icon.width() + 4;
+        int w = tab.textSize.width() + logicalWidth(tab.icon) + 4;
         if (w <= minimumTabWidth - 1)
             w = minimumTabWidth;
         tab.rect = QRect(x, 0, w, h);
@@ -277,8 +299,8 @@ void MainTabBar::paint(QPainter* painter, int index) const
 
     painter->setFont(tabFont);
     const QPixmap& icon = tabPixmap(index);
-    const int p = icon.width();
-    const int q = icon.height();
+    const int p = logicalWidth(icon);
+    const int q = logicalHeight(icon);
     QColor colour;
     if (settings)
         colour = current ? settings->selTabTextColor : settings->tabTextColor;
@@ -331,9 +353,9 @@ void MainTabBar::paintEvent(QPaintEvent*)
     const int t = measured.width();
     const int u = measured.height();
     helpRight = w - 3;
-    helpLeft = helpRight - helpPixmap.width() - t - iconGap;
+    helpLeft = helpRight - logicalWidth(helpPixmap) - t - iconGap;
     painter.drawText(QRect(helpLeft, (h - u) / 2, t, u), textFlags, help);
-    painter.drawPixmap(helpLeft + t + iconGap, (h - helpPixmap.height()) / 2, helpPixmap);
+    painter.drawPixmap(helpLeft + t + iconGap, (h - logicalHeight(helpPixmap)) / 2, helpPixmap);
     helpToolTipRect = QRect(QPoint(helpLeft, 0), QPoint(helpRight, h - 1));
 }
 

@@ -23,6 +23,11 @@ using Picture = std::pair<QString, std::function<QImage()>>;
 std::vector<Picture> pictures()
 {
     std::vector<Picture> list;
+    // Icons come also as "name@2x.png", drawn for screens of twice the density.
+    const auto icon = [&list](const QString& name, const std::function<QImage()>& draw) {
+        list.emplace_back(name + ".png", draw);
+        list.emplace_back(name + "@2x.png", [draw] { return SkinPainter::atDensity(2, draw); });
+    };
     for (const QString& mode : SkinPalette::modes()) {
         const SkinPalette p = SkinPalette::forMode(mode);
         const QString prefix = mode + QLatin1Char('_');
@@ -36,18 +41,18 @@ std::vector<Picture> pictures()
         list.emplace_back(prefix + "go_up_button_hi.png", [p] { return SkinPainter::upButton(p, true); });
         list.emplace_back(prefix + "go_up_button_norm.png", [p] { return SkinPainter::upButton(p, false); });
         list.emplace_back(prefix + "background.png", [p] { return SkinPainter::page(p, 1024, 768); });
-        for (const SkinPainter::Icon& icon : SkinPainter::cellIcons())
-            list.emplace_back(prefix + icon.name + "_selected.png",
-                [p, icon] { return SkinPainter::selectedCellIcon(p, icon); });
+        for (const SkinPainter::Icon& cell : SkinPainter::cellIcons())
+            icon(prefix + cell.name + "_selected",
+                [p, cell] { return SkinPainter::selectedCellIcon(p, cell); });
     }
     list.emplace_back("main_background.png", [] { return SkinPainter::mainBackground(1024, 768); });
     list.emplace_back("login_page.jpg", [] { return SkinPainter::loginPage(1024, 768); });
-    list.emplace_back("help.png", [] { return SkinPainter::helpPicture(); });
+    icon("help", [] { return SkinPainter::helpPicture(); });
     list.emplace_back("add_remove_favorites_norm.png", [] { return SkinPainter::favoritesEditorIcon(); });
-    for (const SkinPainter::Icon& icon : SkinPainter::tabIcons())
-        list.emplace_back(icon.name + ".png", [icon] { return SkinPainter::tabIcon(icon); });
-    for (const SkinPainter::Icon& icon : SkinPainter::cellIcons())
-        list.emplace_back(icon.name + ".png", [icon] { return SkinPainter::cellIcon(icon); });
+    for (const SkinPainter::Icon& tab : SkinPainter::tabIcons())
+        icon(tab.name, [tab] { return SkinPainter::tabIcon(tab); });
+    for (const SkinPainter::Icon& cell : SkinPainter::cellIcons())
+        icon(cell.name, [cell] { return SkinPainter::cellIcon(cell); });
     return list;
 }
 

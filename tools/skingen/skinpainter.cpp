@@ -11,9 +11,15 @@ namespace {
 
 constexpr qreal pi = 3.14159265358979323846;
 
+// Pixels per logical pixel of the pictures being drawn; see SkinPainter::atDensity.
+int density = 1;
+
+// A picture's sizes are logical: a denser picture gets more pixels, and the
+// painter, following its ratio, draws the same shapes finer.
 QImage transparentImage(int width, int height)
 {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    QImage image(width * density, height * density, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(density);
     image.fill(Qt::transparent);
     return image;
 }
@@ -64,6 +70,15 @@ void fadeToFlatBottom(QPainter& painter, int width, int height, const QColor& fl
 }
 
 } // namespace
+
+QImage SkinPainter::atDensity(int pixelsPerPoint, const std::function<QImage()>& draw)
+{
+    const int before = density;
+    density = pixelsPerPoint;
+    QImage image = draw();
+    density = before;
+    return image;
+}
 
 const std::vector<SkinPainter::Icon>& SkinPainter::tabIcons()
 {

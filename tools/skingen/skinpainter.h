@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class QPainter;
@@ -67,6 +68,11 @@ public:
     static QImage tabIcon(const Icon& icon);
     static QImage cellIcon(const Icon& icon);
     static QImage selectedCellIcon(const SkinPalette& p, const Icon& icon);
+
+    // What `draw` makes, drawn with `pixelsPerPoint` times the pixels in each
+    // direction: the picture for dense screens. Only the icons and the help
+    // picture are made this way.
+    static QImage atDensity(int pixelsPerPoint, const std::function<QImage()>& draw);
 
     static const std::vector<Icon>& tabIcons();
     static const std::vector<Icon>& cellIcons();

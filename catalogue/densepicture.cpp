@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "densepicture.h"
+
+#include "iconlookup.h"
+#include "regularfile.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace {
+
+constexpr int largestDensity = 3;
+
+QString densePath(const QString& path, int density)
+{
+    const QFileInfo info(path);
+    const QString suffix = info.suffix();
+    if (suffix.isEmpty())
+        return {};
+    const QString base = path.left(path.size() - suffix.size() - 1);
+    return QStringLiteral("%1@%2x.%3").arg(base).arg(density).arg(suffix);
+}
+
+} // namespace
+
+QImage loadDensePicture(const QString& path, qreal devicePixelRatio)
+{
+    QImage picture(path);
+    if (picture.isNull() || !(devicePixelRatio > 1))
+        return picture;
+    const QSize logical = picture.size();
+    const QSize wanted(
+        qRound(logical.width() * devicePixelRatio), qRound(logical.height() * devicePixelRatio));
+    const int first = qMin(largestDensity, int(std::ceil(devicePixelRatio - 1e-6)));
+    for (int density = first; density >= 2; --density) {
+        const QString densePathName = densePath(path, density);
+        // Only a regular file of picture size: something else put there must
+        // not block the reader.
+        if (densePathName.isEmpty() || !RegularFile::isReadable(densePathName, IconLookup::maxPictureSize))
+            continue;
+        QImage dense(densePathName);
+        // Only a picture that really is the same one, N times as large.
+        if (dense.isNull() || dense.size() != logical * density)
+            continue;
+        picture = std::move(dense);
+        break;
+    }
+    if (picture.size() != wanted)
+        picture = picture.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    picture.setDevicePixelRatio(devicePixelRatio);
+    return picture;
+}
+
+QSize logicalSize(const QImage& image)
+{
+    return image.deviceIndependentSize().toSize();
+}
