@@ -6,8 +6,10 @@
 # The package holds exactly what `cmake --install` installs: programs, man
 # pages and session files below the install prefix (relative destinations),
 # the data, help, mode tool and other fixed locations at their absolute
-# configured paths (/opt/morvane/..., /usr/share/doc/...). tests/package
-# installs and removes it in a throw-away root.
+# configured paths (/opt/morvane/..., /usr/share/doc/...), and what Debian
+# asks of every package beside (copyright, changelog, lintian overrides,
+# conffiles). tests/package checks it with lintian and desktop-file-validate
+# and installs, upgrades and purges it in a throw-away root.
 
 
 set(CPACK_GENERATOR "DEB")
@@ -15,10 +17,12 @@ set(CPACK_PACKAGE_NAME "velklauncher")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_VENDOR "VelkLauncher")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Simple full-screen tabbed application launcher for X sessions")
-set(CPACK_PACKAGE_DESCRIPTION
-    "VelkLauncher replaces the usual desktop with one full-screen launcher: a row of tabs and a grid of \
-large icons, folders that open in place, an optional login page and skins for four UI modes (home, \
-business, student, accessibility). VelkCustomizer chooses the programs of its Favorites tab.")
+# One line each, as Debian shows it (at most 80 columns).
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+    "VelkLauncher replaces the usual desktop with one full-screen launcher: a row"
+    "of tabs and a grid of large icons, folders that open in place, an optional"
+    "login page and skins for four UI modes (home, business, student,"
+    "accessibility). VelkCustomizer chooses the programs of its Favorites tab.")
 set(CPACK_PACKAGE_CONTACT "VelkLauncher maintainers <maintainers@velklauncher.invalid>")
 
 # The session entry names the session script, and the script the launcher,
@@ -41,21 +45,45 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "x11")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
-# The libraries the programs link (tests/package checks that every library
-# they need, and Qt's xcb and JPEG plugins, come from a package named here;
-# dpkg-shlibdeps is not used, as dpkg-dev is no build dependency), and the
+# Built the way Debian builds its packages: the programs stripped, without
+# their debugging symbols, and the libraries they link named by
+# dpkg-shlibdeps from the binaries themselves, so that Depends cannot drift
+# from what they link (tests/package checks every library they load, and
+# Qt's xcb and JPEG plugins, against it). Named by hand are only the
 # programs and fonts they run with: xsetroot (root window colour), killall
 # (the customiser's reload signal), DejaVu for the "Sans" texts.
 # Recommended only: the window manager (the launcher runs without one, but
 # window hints need an EWMH manager), xprop (the session script waits with
 # it for the window manager) and the programs the shipped layout starts.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 11), \
-libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6xml6 (>= 6.4), \
-libstartup-notification0 (>= 0.10), libx11-6, libpam0g (>= 0.99.7.1), \
-x11-xserver-utils, psmisc, fonts-dejavu-core")
+set(CPACK_STRIP_FILES TRUE)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "x11-xserver-utils, psmisc, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "openbox, x11-utils, xterm, x11-apps")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
+
+# What Debian asks of every package beside its programs: the licence in the
+# machine-readable copyright file, the changelog (compressed, without a time
+# stamp, so that the package builds the same twice), and lintian's overrides
+# with the reasons for them.
+set(velk_debian ${CMAKE_CURRENT_LIST_DIR}/debian)
+set(velk_docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${CPACK_DEBIAN_PACKAGE_NAME})
+file(STRINGS ${velk_debian}/changelog changelog_head LIMIT_COUNT 1)
+if(NOT changelog_head MATCHES "^${CPACK_DEBIAN_PACKAGE_NAME} \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "The newest entry of cmake/debian/changelog is not version ${PROJECT_VERSION}: "
+                      "${changelog_head}")
+endif()
+add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/debian/changelog.gz
+    COMMAND gzip -9 -n -c ${velk_debian}/changelog > ${CMAKE_BINARY_DIR}/debian/changelog.gz
+    DEPENDS ${velk_debian}/changelog
+    VERBATIM)
+add_custom_target(velk_debian_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog.gz)
+install(FILES ${CMAKE_BINARY_DIR}/debian/changelog.gz ${velk_debian}/copyright DESTINATION ${velk_docdir})
+install(FILES ${velk_debian}/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME ${CPACK_DEBIAN_PACKAGE_NAME})
+# The staged tree's last touches: conffiles, and the programs' comments gone.
+set(CPACK_PRE_BUILD_SCRIPTS ${velk_debian}/prebuild.cmake)
+set(CPACK_VELK_STRIP ${CMAKE_STRIP})
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/postrm.in ${CMAKE_BINARY_DIR}/debian/postrm @ONLY
     FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

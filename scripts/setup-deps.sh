@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
     # build
-    cmake g++ ninja-build pkg-config dpkg-dev
+    cmake g++ ninja-build pkg-config dpkg-dev file
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
     libstartup-notification0-dev libx11-dev libxtst-dev libxcb1-dev libpam0g-dev libgl-dev
     # run
@@ -21,8 +21,8 @@ packages=(
     dbus-daemon at-spi2-core python3-pyatspi
     # real desktop entries and icons: terminal programs, a Qt and a GTK program
     vim htop featherpad gpicview
-    # the package test: man pages and a throw-away user
-    man-db passwd
+    # the package test: man pages, a throw-away user and Debian's checks
+    man-db passwd lintian desktop-file-utils
 )
 
 missing=()

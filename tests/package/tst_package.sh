@@ -1,8 +1,11 @@
 #!/bin/bash
-# Builds the Debian package from the build tree, installs it with apt-get in a
+# Builds the Debian package from the build tree and checks it the way Debian
+# does (lintian, desktop-file-validate); installs it with apt-get in a
 # throw-away root, checks that its files land where the programs look for
 # them and that the shipped layout checks clean, then purges it and checks
-# that nothing of it is left.
+# that nothing of it is left. Last, upgrades to it from a previous build and
+# checks that a site's changes to its settings outlive the upgrade but not
+# the purge.
 #
 #   tst_package.sh PACKAGE_CONF      (run under tests/harness/vtest)
 #
@@ -74,6 +77,39 @@ in_root_logged() {
 debs=("$work/cpack/${pkg}"_*.deb)
 [ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] || abort "cpack gave no single ${pkg}_*.deb: ${debs[*]}"
 deb=${debs[0]}
+version=$(dpkg-deb -f "$deb" Version)
+
+# --- Debian's checks --------------------------------------------------------
+# No error and no warning: the files below /opt are there by design, and the
+# package's override file says so. Of the hints, those of the hardening
+# features are held too, all but the fortified functions' one: that guesses
+# from the functions a program calls, and a program whose every call has
+# sizes the compiler can prove safe calls no fortified function at all.
+lintian --tag-display-limit 0 -I "$deb" >"$work/lintian.log" 2>&1
+lintian_status=$?
+grep -v -e '^N:' -e '^running with root privileges' "$work/lintian.log" |
+    grep -E '^[EW]: |^I: .*hardening-no-(bindnow|relro|pie)' >"$work/lintian.findings"
+[ -s "$work/lintian.findings" ] && fail "lintian: $(cat "$work/lintian.findings")"
+grep -q '^[EW]: ' "$work/lintian.log" || [ $lintian_status = 0 ] ||
+    fail "lintian failed (status $lintian_status): $(cat "$work/lintian.log")"
+
+# Every desktop entry the package ships. The session entry's DesktopNames key
+# is what display managers read to set XDG_CURRENT_DESKTOP for the session;
+# the validator does not know that key yet and calls it an error: that one
+# message, on that one file, is accepted.
+mkdir "$work/tree"
+dpkg-deb -x "$deb" "$work/tree" || abort "dpkg-deb cannot unpack $deb"
+session=/usr/share/xsessions/velk.desktop
+desktop_names_error='error: file contains key "DesktopNames" in group "Desktop Entry", but keys extending the format should start with "X-"'
+entries=0
+while IFS= read -r -d '' entry; do
+    entries=$((entries + 1))
+    messages=$(desktop-file-validate "$entry" 2>&1 | sed "s|^$work/tree||")
+    [ "${entry#"$work/tree"}" = "$session" ] &&
+        messages=$(grep -vxF "$session: $desktop_names_error" <<<"$messages")
+    [ -z "$messages" ] || fail "desktop-file-validate: $messages"
+done < <(find "$work/tree" -name '*.desktop' -type f -print0)
+[ $entries -gt 1 ] || fail "found $entries desktop entries in the package"
 
 # --- the throw-away root ----------------------------------------------------
 # The lower layer is the machine's root file system alone, without the
@@ -96,6 +132,18 @@ for d in tmp run opt; do
     mount -t tmpfs -o mode=755 "velk-package-$d" "$root/$d" || abort "cannot mount /$d"
 done
 chmod 1777 "$root/tmp"
+# The root's package database is a copy of the machine's, taken while dpkg
+# is not half-way through a change there: the overlay would show the
+# machine's own installs as they happen, and apt-get here would then find
+# dpkg "interrupted".
+mount -t tmpfs -o mode=755 velk-package-dpkg "$root/var/lib/dpkg" || abort "cannot mount /var/lib/dpkg"
+for try in $(seq 600); do
+    cp -a "$lower/var/lib/dpkg/." "$root/var/lib/dpkg/" || abort "cannot copy the package database"
+    [ -z "$(ls -A "$root/var/lib/dpkg/updates")" ] && break
+    [ "$try" = 600 ] && abort "dpkg on this machine has been busy for a minute"
+    find "$root/var/lib/dpkg" -mindepth 1 -delete
+    sleep 0.1
+done
 mkdir -m 755 "$root/tmp/deb"
 install -m 644 "$deb" "$root/tmp/deb/"
 debname=$(basename "$deb")
@@ -176,7 +224,6 @@ fi
 
 # The session entry, where display managers read them, the script it starts
 # and the launcher that script runs.
-session=/usr/share/xsessions/velk.desktop
 [ "$XSESSIONS_DIR" = "${session%/*}" ] ||
     fail "the session entry goes to $XSESSIONS_DIR, where display managers do not look (${session%/*})"
 expect_file "$session"
@@ -193,8 +240,11 @@ if [ -f "$root$session" ]; then
     fi
 fi
 
-# Manual pages, where man finds them.
-for page in VelkLauncher VelkCustomizer velk-layout; do
+# Manual pages, where man finds them: one for each program on the PATH and
+# for the mode tool.
+pages=$(sed -n "s|^$BINDIR/\([^/]*\)\$|\1|p" "$work/installed")
+[ -n "$pages" ] || fail "the package installs nothing in $BINDIR"
+for page in $pages "$(basename "$UISTYLE")"; do
     expect_file "$MANDIR/man1/$page.1.gz"
     gzip -t "$root$MANDIR/man1/$page.1.gz" 2>/dev/null || fail "$MANDIR/man1/$page.1.gz is no gzip file"
     if [ -x "$root/usr/bin/man" ]; then
@@ -280,31 +330,65 @@ while IFS= read -r lib; do
 done <"$work/libraries"
 
 # --- purge ------------------------------------------------------------------
-in_root_logged apt-get remove --purge -y "$pkg" || fail "apt-get remove --purge $pkg failed"
-status=$(in_root dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null)
-case "$status" in "" | "unknown ok not-installed" | "purge ok not-installed") ;; *) fail "after the purge $pkg is '$status'" ;; esac
+purge() { # WHEN: removes the package with its settings, checks nothing is left
+    in_root_logged apt-get remove --purge -y "$pkg" || fail "$1: apt-get remove --purge $pkg failed"
+    status=$(in_root dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null)
+    case "$status" in "" | "unknown ok not-installed" | "purge ok not-installed") ;; *) fail "$1: after the purge $pkg is '$status'" ;; esac
 
-while IFS= read -r path; do
-    if [ -n "${existed[$path]:-}" ]; then
-        [ -e "$root$path" ] || fail "the purge removed $path, which was there before"
-    elif [ -e "$root$path" ] || [ -L "$root$path" ]; then
-        fail "left after the purge: $path"
-    fi
-done <"$work/installed"
-[ -e "$root$UISTYLE_CONF" ] && fail "left after the purge: $UISTYLE_CONF (written by uistyle set)"
-left=$(find "$root/opt" -mindepth 1 2>/dev/null)
-[ -z "$left" ] && [ -d "$root/opt" ] || fail "left in /opt after the purge: $left"
-# Whatever else changed in the root is in the upper layer: files and new
-# folders outside dpkg's and apt's own records, caches and logs are residue,
-# and so are removals (whiteouts) of files that were there before.
-residue=$(cd "$work/layer/upper" && find . -mindepth 1 \
-    \( -path ./var/lib/dpkg -o -path ./var/lib/apt -o -path ./var/cache -o -path ./var/log \) -prune -o \
-    \( -type d -exec sh -c '[ -d "$0/${1#./}" ]' "$lower" {} \; \) -o -print | sed 's|^\.||')
-[ -z "$residue" ] || fail "the package left changes in the root: $residue"
+    while IFS= read -r path; do
+        if [ -n "${existed[$path]:-}" ]; then
+            [ -e "$root$path" ] || fail "$1: the purge removed $path, which was there before"
+        elif [ -e "$root$path" ] || [ -L "$root$path" ]; then
+            fail "$1: left after the purge: $path"
+        fi
+    done <"$work/installed"
+    [ -e "$root$UISTYLE_CONF" ] && fail "$1: left after the purge: $UISTYLE_CONF (written by uistyle set)"
+    left=$(find "$root/opt" -mindepth 1 2>/dev/null)
+    [ -z "$left" ] && [ -d "$root/opt" ] || fail "$1: left in /opt after the purge: $left"
+    # Whatever else changed in the root is in the upper layer: files and new
+    # folders outside dpkg's and apt's own records, caches and logs are residue,
+    # and so are removals (whiteouts) of files that were there before.
+    residue=$(cd "$work/layer/upper" && find . -mindepth 1 \
+        \( -path ./var/lib/dpkg -o -path ./var/lib/apt -o -path ./var/cache -o -path ./var/log \) -prune -o \
+        \( -type d -exec sh -c '[ -d "$0/${1#./}" ]' "$lower" {} \; \) -o -print | sed 's|^\.||')
+    [ -z "$residue" ] || fail "$1: the package left changes in the root: $residue"
+}
+purge "fresh install"
+
+# --- upgrade ----------------------------------------------------------------
+# The previous build is this one under a lower version. On it, the site adds
+# a rule to the PAM service and sets the UI mode, with a note in the file.
+previous_version="$version~previous"
+"$CPACK" -G DEB --config "$CPACK_CONFIG" -B "$work/cpack-previous" -R "$previous_version" \
+    >"$work/cpack-previous.log" 2>&1 ||
+    { cat "$work/cpack-previous.log" >&2; abort "cpack could not build the previous package"; }
+previous=("$work/cpack-previous/${pkg}_${previous_version}"_*.deb)
+[ -f "${previous[0]}" ] || abort "cpack gave no ${pkg}_${previous_version}_*.deb"
+install -m 644 "${previous[0]}" "$root/tmp/deb/"
+in_root_logged sh -c "cd /tmp/deb && apt-get install -y ./$(basename "${previous[0]}")" ||
+    abort "apt-get install of the previous package failed"
+
+pam_file=$PAM_DIR/$PAM_SERVICE
+echo "auth optional pam_warn.so # site rule" >>"$root$pam_file" || abort "cannot change $pam_file"
+in_root_logged "$UISTYLE" set student || fail "$UISTYLE set student failed"
+echo "# student machines, see the site's notes" >>"$root$UISTYLE_CONF" || abort "cannot change $UISTYLE_CONF"
+cp "$root$pam_file" "$work/site-pam"
+cp "$root$UISTYLE_CONF" "$work/site-uistyle.conf"
+
+in_root_logged sh -c "cd /tmp/deb && apt-get install -y ./$debname" ||
+    abort "apt-get install ./$debname over the previous package failed"
+now=$(in_root dpkg-query -W -f='${Version}' "$pkg")
+[ "$now" = "$version" ] || fail "after the upgrade $pkg is at version '$now', not $version"
+cmp -s "$work/site-pam" "$root$pam_file" || fail "the upgrade changed the site's $pam_file"
+cmp -s "$work/site-uistyle.conf" "$root$UISTYLE_CONF" || fail "the upgrade changed the site's $UISTYLE_CONF"
+mode=$(in_root "$UISTYLE" mode | head -n 1)
+[ "$mode" = student ] || fail "$UISTYLE mode prints '$mode' after the upgrade, not the site's student"
+purge "upgrade"
+[ -e "$root$pam_file" ] && fail "left after the purge: the site's $pam_file"
 
 if [ $failures -gt 0 ]; then
     echo "$failures check(s) failed" >&2
     exit 1
 fi
-echo "PASS: $debname installed, checked in every mode and purged in a throw-away root"
+echo "PASS: $debname checked, installed, checked in every mode, purged, upgraded to and purged again in a throw-away root"
 exit 0
