@@ -2,8 +2,9 @@
 
 #include "catalogueops.h"
 #include "categoryitem.h"
-#include "layoutloader.h"
+#include "loaddiagnostics.h"
 #include "settingsfile.h"
+#include "simplecategory.h"
 #include "simplesettings.h"
 
 #include <QDir>
@@ -11,8 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QPair>
 #include <QSaveFile>
+#include <QXmlStreamAttributes>
 
 #include <cstdio>
 
@@ -30,7 +31,7 @@ QString favoritesFilePath()
 // Written through a temporary file in the same folder that replaces the old
 // file only once everything is on disk: a full disk or a crash mid-write must
 // not cost the user the favourites they had.
-bool SimpleSettings::writeFavorites(const QList<CategoryItem*>& entries)
+bool writeFavorites(const QList<CategoryItem*>& entries)
 {
     const QString dir = favoritesDirPath();
     if (!QFileInfo::exists(dir))
@@ -62,6 +63,68 @@ bool SimpleSettings::writeFavorites(const QList<CategoryItem*>& entries)
     return file.commit();
 }
 
+namespace {
+
+struct Favorite {
+    QString shortcut;
+    QString extraArgs;
+    int line = 0;
+};
+
+// Every "parcel" element anywhere in the document, in document order.
+class FavoritesReader : public SettingsFile::Handler {
+public:
+    QString startElement(QStringView tag, const QXmlStreamAttributes& attributes, int line) override
+    {
+        if (tag == QLatin1String("parcel")) {
+            favorites.push_back({ attributes.value(QLatin1String("shortcut")).toString(),
+                attributes.value(QLatin1String("extraargs")).toString(), line });
+        }
+        return {};
+    }
+    void endElement() override { }
+    QString characters(QStringView) override { return {}; }
+
+    std::vector<Favorite> favorites;
+};
+
+using Identity = std::pair<QString, QString>;
+
+// What findItem would answer for every identity in the catalogue, in one
+// walk: a long favourites file must not walk the catalogue once per line.
+QHash<Identity, const CategoryItem*> indexByIdentity(const SimpleSettings& settings)
+{
+    QHash<Identity, const CategoryItem*> index;
+    // Depth first, a contents' own entries before those of its folders, as
+    // findItem searches; with a stack of its own, as folders may nest deeply.
+    struct Step {
+        const CategoryContents* contents;
+        size_t nextFolder;
+    };
+    std::vector<Step> stack;
+    const auto enter = [&](const CategoryContents* contents) {
+        for (const auto& item : contents->items) {
+            Identity identity { item->shortcut, item->extraArgs };
+            if (!index.contains(identity))
+                index.insert(std::move(identity), item.get());
+        }
+        stack.push_back({ contents, 0 });
+    };
+    for (const auto& category : settings.categories) {
+        enter(category->contents.get());
+        while (!stack.empty()) {
+            Step& top = stack.back();
+            if (top.nextFolder == top.contents->folders.size())
+                stack.pop_back();
+            else
+                enter(top.contents->folders[top.nextFolder++]->contents.get());
+        }
+    }
+    return index;
+}
+
+} // namespace
+
 void loadFavorites(SimpleSettings* settings, LoadDiagnostics* diagnostics)
 {
     SimpleCategory* favorites = nullptr;
@@ -78,8 +141,8 @@ void loadFavorites(SimpleSettings* settings, LoadDiagnostics* diagnostics)
     if (!QFileInfo::exists(path))
         return;
 
-    QDomDocument document;
-    const SettingsFile::Result read = SettingsFile::read(path, &document);
+    FavoritesReader reader;
+    const SettingsFile::Result read = SettingsFile::read(path, &reader);
     if (read.status != SettingsFile::Status::Ok) {
         std::fputs(read.status == SettingsFile::Status::Unreadable
                 ? "Failed to read favorite settings.\n"
@@ -89,26 +152,20 @@ void loadFavorites(SimpleSettings* settings, LoadDiagnostics* diagnostics)
             diagnostics->report(path, read.line, read.reason);
         return;
     }
+    if (reader.favorites.empty())
+        return;
 
     // The copies are appended only after every lookup: a lookup that reached
-    // an earlier copy would have produced an identical copy anyway, and this
-    // keeps a long favourites file from rescanning its own copies each time.
+    // an earlier copy would have produced an identical copy anyway.
+    const QHash<Identity, const CategoryItem*> index = indexByIdentity(*settings);
     std::vector<std::unique_ptr<CategoryItem>> copies;
-    QHash<QPair<QString, QString>, const CategoryItem*> seen;
-    const QDomNodeList parcels = document.elementsByTagName(QStringLiteral("parcel"));
-    for (int i = 0; i < parcels.count(); ++i) {
-        const QDomElement parcel = parcels.item(i).toElement();
-        const QPair<QString, QString> key(
-            parcel.attribute(QStringLiteral("shortcut")), parcel.attribute(QStringLiteral("extraargs")));
-        auto cached = seen.constFind(key);
-        if (cached == seen.constEnd())
-            cached = seen.insert(key, findItem(settings->categories, key.first, key.second));
-        const CategoryItem* found = cached.value();
+    for (const Favorite& favorite : reader.favorites) {
+        const CategoryItem* found = index.value({ favorite.shortcut, favorite.extraArgs });
         if (!found) {
             if (diagnostics) {
-                diagnostics->report(path, parcel.lineNumber(),
+                diagnostics->report(path, favorite.line,
                     QStringLiteral("favourite (shortcut \"%1\", extraargs \"%2\") matches no entry")
-                        .arg(key.first, key.second));
+                        .arg(favorite.shortcut, favorite.extraArgs));
             }
             continue;
         }

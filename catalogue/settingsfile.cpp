@@ -2,56 +2,299 @@
 
 #include "regularfile.h"
 
-#include <QDomDocument>
 #include <QXmlStreamReader>
 
 namespace SettingsFile {
 
-// A cheap streaming pass that rejects nesting the DOM parser cannot handle in
-// reasonable time; well-formedness itself is left to the DOM parser.
-static Result checkDepth(const QByteArray& data)
+namespace {
+
+// The parser itself bounds what one entity expands to, not how often an
+// entity is used; this bounds the sum over the document, text and attribute
+// values alike. A file without entities stays far below it.
+constexpr qint64 maxCharacters = 2 * maxSize;
+
+Result corrupted(int line, const QString& reason)
 {
-    QXmlStreamReader reader(data);
-    int depth = 0;
-    while (!reader.atEnd()) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::StartElement:
-            if (++depth > maxDepth) {
-                return { Status::Corrupted, int(reader.lineNumber()),
-                    QStringLiteral("elements nested deeper than %1 levels").arg(maxDepth) };
+    return { Status::Corrupted, line, reason };
+}
+
+// The file's code units, whatever their width. The XML parser finds the
+// width the same way: a byte order mark, else the first character, "<".
+class CodeUnits {
+public:
+    explicit CodeUnits(const QByteArray& data)
+        : m_data(reinterpret_cast<const uchar*>(data.constData()))
+        , m_bytes(data.size())
+    {
+        const auto starts = [&](std::initializer_list<uchar> bytes) {
+            if (m_bytes < qsizetype(bytes.size()))
+                return false;
+            qsizetype i = 0;
+            for (const uchar byte : bytes) {
+                if (m_data[i++] != byte)
+                    return false;
             }
+            return true;
+        };
+        if (starts({ 0x00, 0x00, 0xfe, 0xff }) || starts({ 0x00, 0x00, 0x00, '<' }))
+            m_width = 4, m_bigEndian = true;
+        else if (starts({ 0xff, 0xfe, 0x00, 0x00 }) || starts({ '<', 0x00, 0x00, 0x00 }))
+            m_width = 4;
+        else if (starts({ 0xfe, 0xff }) || starts({ 0x00, '<' }))
+            m_width = 2, m_bigEndian = true;
+        else if (starts({ 0xff, 0xfe }) || starts({ '<', 0x00 }))
+            m_width = 2;
+    }
+
+    int width() const { return m_width; }
+    qsizetype size() const { return m_bytes / m_width; }
+
+    char32_t at(qsizetype i) const
+    {
+        if (m_width == 1)
+            return m_data[i];
+        char32_t unit = 0;
+        const uchar* bytes = m_data + i * m_width;
+        for (int k = 0; k < m_width; ++k)
+            unit |= char32_t(bytes[m_bigEndian ? k : m_width - 1 - k]) << (8 * (m_width - 1 - k));
+        return unit;
+    }
+
+private:
+    const uchar* m_data;
+    qsizetype m_bytes;
+    int m_width = 1;
+    bool m_bigEndian = false;
+};
+
+// Markup is found in the raw file, before the parser reads it. That works for
+// every encoding in which "<", ">", "=" and the quotes are the code units of
+// ASCII and no other character contains those units: the ASCII supersets
+// below, and UTF-16 and UTF-32. Other encodings (EBCDIC, UTF-7, ISO 2022) are
+// refused; no settings file is written in one.
+bool markupIsAscii(const QString& encoding, int width)
+{
+    const QString name = encoding.toLower();
+    static const char* const wide[]
+        = { "utf-16", "utf16", "utf-32", "utf32", "ucs-2", "ucs2", "ucs-4", "ucs4", "iso-10646-ucs" };
+    static const char* const narrow[] = { "utf-8", "utf8", "us-ascii", "ascii", "iso-8859-", "iso8859-",
+        "iso_8859-", "latin", "windows-", "cp125", "cp4", "cp8", "cp9", "koi8", "shift_jis", "shift-jis",
+        "sjis", "euc-", "euc_", "gb2312", "gbk", "gb18030", "big5", "tis-620" };
+    for (const char* prefix : wide) {
+        if (name.startsWith(QLatin1String(prefix)))
+            return width > 1;
+    }
+    for (const char* prefix : narrow) {
+        if (name.startsWith(QLatin1String(prefix)))
+            return width == 1;
+    }
+    return false;
+}
+
+class MarkupScan {
+public:
+    explicit MarkupScan(const CodeUnits& units)
+        : m_units(units)
+        , m_size(units.size())
+    {
+    }
+
+    Result run()
+    {
+        qsizetype i = 0;
+        while (i < m_size) {
+            if (m_units.at(i) != '<') {
+                ++i;
+            } else if (startsWith(i, "<!--")) {
+                i = after(i + 4, "-->");
+            } else if (startsWith(i, "<![CDATA[")) {
+                i = after(i + 9, "]]>");
+            } else if (startsWith(i, "<?")) {
+                i = after(i + 2, "?>");
+            } else if (startsWith(i, "<!")) {
+                i = afterDeclaration(i + 2);
+            } else if (startsWith(i, "</")) {
+                i = after(i + 2, ">");
+            } else {
+                const qsizetype start = i;
+                int attributes = 0;
+                for (++i; i < m_size && m_units.at(i) != '>'; ++i) {
+                    const char32_t unit = m_units.at(i);
+                    if (unit == '"' || unit == '\'')
+                        i = closingQuote(i);
+                    else if (unit == '=' && ++attributes > maxAttributes)
+                        return corrupted(lineAt(start),
+                            QStringLiteral("element with more than %1 attributes").arg(maxAttributes));
+                }
+                ++i;
+            }
+        }
+        return {};
+    }
+
+private:
+    bool startsWith(qsizetype i, const char* literal) const
+    {
+        for (; *literal; ++literal, ++i) {
+            if (i >= m_size || m_units.at(i) != char32_t(uchar(*literal)))
+                return false;
+        }
+        return true;
+    }
+
+    qsizetype find(qsizetype i, const char* literal) const
+    {
+        for (; i < m_size; ++i) {
+            if (m_units.at(i) == char32_t(uchar(*literal)) && startsWith(i, literal))
+                return i;
+        }
+        return -1;
+    }
+
+    // The position after the next `literal` from `i`; the end when there is none.
+    qsizetype after(qsizetype i, const char* literal) const
+    {
+        const qsizetype at = find(i, literal);
+        return at < 0 ? m_size : at + qsizetype(qstrlen(literal));
+    }
+
+    qsizetype closingQuote(qsizetype open) const
+    {
+        if (open >= m_size)
+            return m_size;
+        const char32_t quote = m_units.at(open);
+        qsizetype i = open + 1;
+        while (i < m_size && m_units.at(i) != quote)
+            ++i;
+        return i;
+    }
+
+    // A document type declaration may hold an internal subset in brackets,
+    // whose literals, comments and processing instructions may hold any of
+    // the units that end the declaration.
+    qsizetype afterDeclaration(qsizetype i) const
+    {
+        int brackets = 0;
+        while (i < m_size) {
+            const char32_t unit = m_units.at(i);
+            if (unit == '"' || unit == '\'') {
+                i = closingQuote(i) + 1;
+            } else if (startsWith(i, "<!--")) {
+                i = after(i + 4, "-->");
+            } else if (startsWith(i, "<?")) {
+                i = after(i + 2, "?>");
+            } else {
+                if (unit == '[')
+                    ++brackets;
+                else if (unit == ']')
+                    --brackets;
+                else if (unit == '>' && brackets <= 0)
+                    return i + 1;
+                ++i;
+            }
+        }
+        return m_size;
+    }
+
+    int lineAt(qsizetype end) const
+    {
+        int line = 1;
+        for (qsizetype i = 0; i < end; ++i) {
+            if (m_units.at(i) == '\n')
+                ++line;
+        }
+        return line;
+    }
+
+    const CodeUnits& m_units;
+    const qsizetype m_size;
+};
+
+} // namespace
+
+Result read(const QString& path, Handler* handler)
+{
+    const RegularFile::Result file = RegularFile::read(path, maxSize);
+    if (file.status == RegularFile::Status::Unreadable)
+        return { Status::Unreadable, 0, file.reason };
+    if (file.status == RegularFile::Status::TooLarge)
+        return corrupted(0, QStringLiteral("file is larger than %1 MiB").arg(maxSize / (1024 * 1024)));
+
+    const CodeUnits units(file.data);
+    {
+        // The parser reads the declaration alone first; a broken one is left
+        // to the pass below, which reports it as any other fault.
+        QXmlStreamReader declaration(file.data);
+        if (declaration.readNext() == QXmlStreamReader::StartDocument
+            && !declaration.documentEncoding().isEmpty()
+            && !markupIsAscii(declaration.documentEncoding().toString(), units.width())) {
+            return corrupted(
+                1, QStringLiteral("encoding \"%1\" is not supported").arg(declaration.documentEncoding()));
+        }
+    }
+    Result markup = MarkupScan(units).run();
+    if (markup.status != Status::Ok)
+        return markup;
+
+    // Tag and attribute names are taken as written, prefixes included, and
+    // an undeclared prefix is no error: the formats know no namespaces.
+    QXmlStreamReader reader(file.data);
+    reader.setNamespaceProcessing(false);
+    int depth = 0;
+    int elements = 0;
+    qint64 characters = 0;
+    const auto line = [&reader] { return int(reader.lineNumber()); };
+    const auto tooMuchText = [] { return QStringLiteral("more text than any settings file holds"); };
+    while (!reader.atEnd()) {
+        QString refusal;
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            if (++depth > maxDepth)
+                return corrupted(
+                    line(), QStringLiteral("elements nested deeper than %1 levels").arg(maxDepth));
+            if (++elements > maxElements)
+                return corrupted(line(), QStringLiteral("more than %1 elements").arg(maxElements));
+            const QXmlStreamAttributes attributes = reader.attributes();
+            // Markup from an entity was not seen by the scan.
+            if (attributes.size() > maxAttributes) {
+                return corrupted(
+                    line(), QStringLiteral("element with more than %1 attributes").arg(maxAttributes));
+            }
+            for (const QXmlStreamAttribute& attribute : attributes)
+                characters += attribute.value().size();
+            if (characters > maxCharacters)
+                return corrupted(line(), tooMuchText());
+            refusal = handler->startElement(reader.qualifiedName(), attributes, line());
             break;
+        }
         case QXmlStreamReader::EndElement:
             --depth;
+            handler->endElement();
+            break;
+        case QXmlStreamReader::Characters:
+            characters += reader.text().size();
+            if (characters > maxCharacters)
+                return corrupted(line(), tooMuchText());
+            // As a document tree keeps it: a piece of white space alone is
+            // dropped, in any of Unicode's spaces, unless it is a CDATA section.
+            if (reader.isCDATA() || !reader.text().trimmed().isEmpty())
+                refusal = handler->characters(reader.text());
             break;
         default:
             break;
         }
+        if (!refusal.isEmpty())
+            return corrupted(line(), refusal);
     }
-    return {};
-}
-
-Result read(const QString& path, QDomDocument* document)
-{
-    RegularFile::Result file = RegularFile::read(path, maxSize);
-    if (file.status == RegularFile::Status::Unreadable)
-        return { Status::Unreadable, 0, file.reason };
-    if (file.status == RegularFile::Status::TooLarge)
-        return { Status::Corrupted, 0,
-            QStringLiteral("file is larger than %1 MiB").arg(maxSize / (1024 * 1024)) };
-    const QByteArray data = std::move(file.data);
-
-    Result depth = checkDepth(data);
-    if (depth.status != Status::Ok)
-        return depth;
-
-    QString message;
-    int line = 0;
-    int column = 0;
-    if (!document->setContent(data, &message, &line, &column)) {
-        return { Status::Corrupted, line,
-            QStringLiteral("not well-formed XML: %1 (column %2)").arg(message).arg(column) };
+    if (reader.hasError()) {
+        return corrupted(line(),
+            QStringLiteral("not well-formed XML: %1 (column %2)")
+                .arg(reader.errorString())
+                .arg(reader.columnNumber()));
     }
+    const QString refusal = handler->endDocument();
+    if (!refusal.isEmpty())
+        return corrupted(line(), refusal);
     return {};
 }
 

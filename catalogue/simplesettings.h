@@ -3,13 +3,10 @@
 #include "simplecategory.h"
 
 #include <QColor>
-#include <QList>
 #include <QString>
 
 #include <memory>
 #include <vector>
-
-struct CategoryItem;
 
 // The root of the catalogue: one object per load, owning the whole tree.
 struct SimpleSettings {
@@ -17,9 +14,6 @@ struct SimpleSettings {
     ~SimpleSettings();
     SimpleSettings(const SimpleSettings&) = delete;
     SimpleSettings& operator=(const SimpleSettings&) = delete;
-
-    // Writes the user's favourites file; uses none of the object's state.
-    static bool writeFavorites(const QList<CategoryItem*>& entries);
 
     std::vector<std::unique_ptr<SimpleCategory>> categories;
     QString barBackground;

@@ -4,6 +4,7 @@
 #include "catalogueops.h"
 #include "categoryitem.h"
 #include "childprocess.h"
+#include "favorites.h"
 #include "layoutloader.h"
 #include "paths.h"
 #include "simplesettings.h"
@@ -186,7 +187,7 @@ void VelkCustomizerWidget::slotOkClicked()
     for (int i = 0; i < m_currentListBox->count(); ++i)
         entries.append(static_cast<ApplicationListBoxItem*>(m_currentListBox->item(i))->item());
 
-    if (SimpleSettings::writeFavorites(entries)) {
+    if (writeFavorites(entries)) {
         // The file is complete and closed here, so a launcher that reloads at
         // once reads the new favourites.
         // Through the shell and waited for, as system() would.

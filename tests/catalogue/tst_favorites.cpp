@@ -75,7 +75,7 @@ private slots:
         auto nothing = entry("", "");
         auto odd = entry("a&b <\"c\">.desktop", QString::fromUtf8("--title 'Grüße'"));
         QDir(favoritesDirPath()).removeRecursively(); // the folder is created when missing
-        QVERIFY(SimpleSettings::writeFavorites({ browser.get(), nothing.get(), tool.get(), odd.get() }));
+        QVERIFY(writeFavorites({ browser.get(), nothing.get(), tool.get(), odd.get() }));
         QCOMPARE(browser->shortcut, QStringLiteral("browser.desktop")); // entries left unchanged
         Fixture::writeFile(layoutPath(), layout);
 
@@ -143,6 +143,35 @@ private slots:
         QCOMPARE(favoriteNames(settings), favorites);
     }
 
+    // A long favourites file over a large catalogue: every favourite finds
+    // the entry findItem would, an entry of the tab before one of its folders.
+    void manyFavourites()
+    {
+        QByteArray big
+            = "<r><simplecat id='Apps'/><simplecat id='Favorites'/><folder simplecat='Apps' id='sub'/>";
+        for (int i = 0; i < 100; ++i)
+            big += "<parcel simplecat='Apps/sub' shortcut='e" + QByteArray::number(i * 200)
+                + "'><name lang='en'>sub" + QByteArray::number(i) + "</name></parcel>";
+        for (int i = 0; i < 20000; ++i)
+            big += "<parcel simplecat='Apps' shortcut='e" + QByteArray::number(i) + "'><name lang='en'>"
+                + QByteArray::number(i) + "</name></parcel>";
+        Fixture::writeFile(layoutPath(), big + "</r>");
+        QByteArray file = "<favorites>";
+        QStringList expected;
+        for (int i = 0; i < 100000; ++i) {
+            const int wanted = i * 7 % 25000;
+            file += "<parcel shortcut='e" + QByteArray::number(wanted) + "'/>";
+            if (wanted < 20000)
+                expected << QString::number(wanted);
+        }
+        Fixture::writeFile(favoritesFilePath(), file + "</favorites>");
+        SimpleSettings settings;
+        StderrCapture err;
+        QVERIFY(loadSettings(&settings));
+        QCOMPARE(err.text(), QByteArray());
+        QCOMPARE(favoriteNames(settings), expected);
+    }
+
     void noFavoritesTabNoRead()
     {
         QByteArray withoutTab = layout;
@@ -177,6 +206,8 @@ private slots:
             "<favorites><parcel shortcut='\xe9t\xe9.desktop'/></favorites>")
                                    << corrupted;
         QTest::newRow("deeply nested") << deep << corrupted;
+        QTest::newRow("45000 attributes on one element")
+            << "<favorites><parcel" + QByteArray(" a=''").repeated(45000) + "/></favorites>" << corrupted;
         QTest::newRow("larger than any favourites file")
             << "<favorites>" + QByteArray(9 * 1024 * 1024, ' ') + "</favorites>" << corrupted;
     }
@@ -233,7 +264,7 @@ private slots:
             many.push_back(entry(QStringLiteral("entry-%1.desktop").arg(i), {}));
             list << many.back().get();
         }
-        QVERIFY(!SimpleSettings::writeFavorites(list));
+        QVERIFY(!writeFavorites(list));
         QCOMPARE(Fixture::readFile(favoritesFilePath()), old);
         const QStringList left = QDir(dir).entryList(QDir::Files | QDir::Hidden);
         QCOMPARE(left,

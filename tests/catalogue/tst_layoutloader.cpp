@@ -8,7 +8,10 @@
 #include "stderrcapture.h"
 
 #include <QDir>
+#include <QStringEncoder>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -230,6 +233,22 @@ private slots:
             << "A";
         QTest::newRow("found anywhere inside")
             << QByteArray("<x><name lang='en'>Deep</name></x>") << QByteArray("C") << "Deep";
+        // The text as a document tree keeps it.
+        QTest::newRow("text of inner elements joined")
+            << QByteArray("<name lang='en'>A<i>B</i>C</name>") << QByteArray("C") << "ABC";
+        QTest::newRow("blank alone between elements dropped")
+            << QByteArray("<name lang='en'>A<i/> <i/>B</name>") << QByteArray("C") << "AB";
+        QTest::newRow("blank from a character reference dropped")
+            << QByteArray("<name lang='en'>&#32;</name>") << QByteArray("C") << "";
+        QTest::newRow("no-break space alone dropped")
+            << QByteArray("<name lang='en'>\xc2\xa0</name>") << QByteArray("C") << "";
+        QTest::newRow("blank in CDATA kept")
+            << QByteArray("<name lang='en'><![CDATA[ ]]></name>") << QByteArray("C") << " ";
+        QTest::newRow("blanks around a reference kept")
+            << QByteArray("<name lang='en'> &amp; </name>") << QByteArray("C") << " & ";
+        QTest::newRow("outer text holds the inner")
+            << QByteArray("<name lang='de_DE'>A<name lang='en'>B</name></name>") << QByteArray("de_DE")
+            << "AB";
     }
     void localizedText()
     {
@@ -475,6 +494,131 @@ private slots:
         QCOMPARE(command.icon, dataFile("/abs/icon.png"));
         QCOMPARE(command.selectedIcon, QStringLiteral("/abs/sel.png"));
         QCOMPARE(first.items[1]->shortcut, QStringLiteral("u.desktop")); // only "1" excludes
+    }
+
+    // Paths resolve to the first folder of a name; a second one of the same
+    // path is kept but never reached.
+    void sameFolderTwice()
+    {
+        Fixture::writeFile(privateLayout(), R"(<r><simplecat id="T"/>
+  <folder simplecat="T" id="f"><name lang="en">One</name></folder>
+  <folder simplecat="T" id="/f/"><name lang="en">Two</name></folder>
+  <folder simplecat="T" id="f/sub"/>
+  <parcel simplecat="T/f" shortcut="a.desktop"/>
+  <parcel simplecat="T/f/sub" shortcut="b.desktop"/>
+</r>)");
+        SimpleSettings settings;
+        QVERIFY(loadSettings(&settings));
+        const CategoryContents& tab = *settings.categories.at(0)->contents;
+        QCOMPARE(names(tab.folders), (QStringList { "One", "Two" }));
+        const CategoryContents& one = *tab.folders[0]->contents;
+        QCOMPARE(one.folders.size(), size_t(1));
+        QCOMPARE(one.items.size(), size_t(1));
+        QCOMPARE(one.items[0]->shortcut, QStringLiteral("a.desktop"));
+        QCOMPARE(one.folders[0]->contents->items.at(0)->shortcut, QStringLiteral("b.desktop"));
+        QVERIFY(tab.folders[1]->contents->folders.empty() && tab.folders[1]->contents->items.empty());
+    }
+
+    // Layouts far beyond any real one: each is either read whole, or refused
+    // as corrupted for the bound it passes, never read slowly or in part.
+    void generatedLayouts_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("tabs"); // -1: refused
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<QString>("reason");
+        const auto times = [](int count, const std::function<QByteArray(int)>& piece) {
+            QByteArray data;
+            for (int i = 0; i < count; ++i)
+                data += piece(i);
+            return data;
+        };
+        // Entry I of tab J has the shortcut "tJ:I", so that placement can be checked.
+        const auto tabsAndEntries = [&](int tabs, int entries, bool named) {
+            return "<r>\n" + times(tabs, [named](int i) {
+                const QByteArray id = QByteArray::number(i);
+                return named ? "<simplecat id='t" + id + "'><name lang='en'>T" + id + "</name></simplecat>\n"
+                             : "<simplecat id='t" + id + "'/>\n";
+            }) + times(entries, [tabs](int i) {
+                const QByteArray tab = "t" + QByteArray::number(i * 7919 % tabs);
+                return "<parcel simplecat='" + tab + "' shortcut='" + tab + ":" + QByteArray::number(i)
+                    + "'/>\n";
+            }) + "</r>\n";
+        };
+        const auto withAttributes = [&](int count) {
+            return "<r><simplecat id='t0' "
+                + times(count - 1, [](int i) { return " a" + QByteArray::number(i) + "=''"; }) + "/></r>";
+        };
+        const QString elements = "more than 200000 elements";
+        const QString attributes = "more than 32 attributes";
+        const QString text = "more text than any settings file holds";
+        QTest::newRow("20000 tabs, 100000 entries")
+            << tabsAndEntries(20000, 100000, true) << 20000 << 100000 << "";
+        QTest::newRow("100000 tabs") << tabsAndEntries(100000, 0, false) << 100000 << 0 << "";
+        QTest::newRow("32 attributes") << withAttributes(32) << 1 << 0 << "";
+        QTest::newRow("33 attributes") << withAttributes(33) << -1 << 0 << attributes;
+        QTest::newRow("45000 attributes on one element") << withAttributes(45000) << -1 << 0 << attributes;
+        QTest::newRow("45000 attributes, UTF-16") << QByteArray("\xff\xfe")
+                + QByteArray(
+                    QStringEncoder(QStringEncoder::Utf16LE)(QString::fromLatin1(withAttributes(45000))))
+                                                  << -1 << 0 << attributes;
+        QTest::newRow("attributes from an entity") << "<!DOCTYPE r [<!ENTITY e \"<simplecat "
+                + times(40, [](int i) { return " a" + QByteArray::number(i) + "=''"; })
+                + "/>\">]><r>&e;</r>" << -1 << 0 << attributes;
+        QTest::newRow("200000 elements")
+            << "<r>" + QByteArray("<a/>").repeated(199999) + "</r>" << 0 << 0 << "";
+        QTest::newRow("200001 elements")
+            << "<r>" + QByteArray("<a/>").repeated(200000) + "</r>" << -1 << 0 << elements;
+        QTest::newRow("8 MiB of <a/>")
+            << "<r>" + QByteArray("<a/>").repeated((8 * 1024 * 1024 - 7) / 4) + "</r>" << -1 << 0 << elements;
+        QTest::newRow("an entity used thousands of times") << "<!DOCTYPE r [<!ENTITY e \""
+                + QByteArray(4000, 'x') + "\">]><r>" + QByteArray("&e;").repeated(5000)
+                + "</r>" << -1 << 0 << text;
+        QTest::newRow("names inside 200 nested entries")
+            << "<r><simplecat id='t0'/>" + QByteArray("<parcel simplecat='t0'>").repeated(200)
+                + QByteArray("<name lang='en'>x</name>").repeated(100000)
+                + QByteArray("</parcel>").repeated(200) + "</r>"
+            << -1 << 0 << text;
+        QTest::newRow("text inside 200 nested names") << "<r>" + QByteArray("<name>").repeated(200)
+                + QByteArray(100000, 'x') + QByteArray("</name>").repeated(200)
+                + "</r>" << -1 << 0 << text;
+        QTest::newRow("EBCDIC") << "<?xml version='1.0' encoding='IBM037'?>" + QByteArray("\x4c\x99\x61\x6e")
+                                << -1 << 0 << "encoding \"IBM037\" is not supported";
+    }
+    void generatedLayouts()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, tabs);
+        QFETCH(int, entries);
+        QFETCH(QString, reason);
+        const QString file = QDir::homePath() + "/generated.rc";
+        Fixture::writeFile(file, content);
+        SimpleSettings settings;
+        Recorder recorder;
+        StderrCapture err;
+        QCOMPARE(loadSettingsFrom(&settings, file, &recorder), tabs >= 0);
+        if (tabs < 0) {
+            QCOMPARE(err.text(), corrupted);
+            QCOMPARE(recorder.reports.size(), size_t(1));
+            QVERIFY2(recorder.reports[0].message.contains(reason), qPrintable(recorder.reports[0].message));
+            QVERIFY(settings.categories.empty());
+            return;
+        }
+        QCOMPARE(err.text(), QByteArray());
+        QCOMPARE(settings.categories.size(), size_t(tabs));
+        size_t placed = 0;
+        for (int i = 0; i < tabs; ++i) {
+            const SimpleCategory& tab = *settings.categories[size_t(i)];
+            QCOMPARE(tab.id, QStringLiteral("t%1").arg(i));
+            if (tab.name != QStringLiteral("T%1").arg(i))
+                QCOMPARE(tab.name, QString()); // only rows without names
+            for (const auto& item : tab.contents->items) {
+                if (!item->shortcut.startsWith(tab.id + QLatin1Char(':')))
+                    QFAIL(qPrintable(item->shortcut + " in " + tab.id));
+            }
+            placed += tab.contents->items.size();
+        }
+        QCOMPARE(placed, size_t(entries));
     }
 
     // The reasons velk-layout prints: one per skipped or dropped element, at its line.

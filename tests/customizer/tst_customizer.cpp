@@ -550,11 +550,18 @@ void TestCustomizer::failedSaveShowsErrorAndKeepsFile()
 
 void TestCustomizer::program_data()
 {
-    QTest::addColumn<QByteArray>("layout");
+    QTest::addColumn<QByteArray>("layout"); // or "<fifo>", "<zero>" (see Fixture::makeEndlessFile)
+    QTest::addColumn<QByteArray>("favorites"); // the same, or empty for the usual file
     QTest::addColumn<bool>("loads");
-    QTest::newRow("corrupted layout") << QByteArray("<layout><simplecat") << false;
-    QTest::newRow("no layout file") << QByteArray() << false;
-    QTest::newRow("good layout") << QByteArray("<layout><simplecat id=\"Favorites\"/></layout>") << true;
+    const QByteArray good = "<layout><simplecat id=\"Favorites\"/></layout>";
+    QTest::newRow("corrupted layout") << QByteArray("<layout><simplecat") << QByteArray() << false;
+    QTest::newRow("no layout file") << QByteArray() << QByteArray() << false;
+    QTest::newRow("good layout") << good << QByteArray() << true;
+    // Inputs that never end are not read at all.
+    QTest::newRow("layout a FIFO") << QByteArray("<fifo>") << QByteArray() << false;
+    QTest::newRow("layout linked to /dev/zero") << QByteArray("<zero>") << QByteArray() << false;
+    QTest::newRow("favourites a FIFO") << good << QByteArray("<fifo>") << true;
+    QTest::newRow("favourites linked to /dev/zero") << good << QByteArray("<zero>") << true;
 }
 
 // The real program, watched from the X server: a window is mapped exactly
@@ -562,12 +569,26 @@ void TestCustomizer::program_data()
 void TestCustomizer::program()
 {
     QFETCH(QByteArray, layout);
+    QFETCH(QByteArray, favorites);
     QFETCH(bool, loads);
     const QString layoutFile = configDir() + QStringLiteral("/simpleui.rc");
-    if (layout.isEmpty())
+    // Writing the next test's files must not meet a FIFO.
+    auto removeEndless = qScopeGuard([&] {
+        QFile::remove(layoutFile);
+        QFile::remove(favoritesFile());
+    });
+    if (layout.isEmpty()) {
         QVERIFY(QFile::remove(layoutFile)); // and there is no system copy under the empty /opt
-    else
+    } else if (layout == "<fifo>" || layout == "<zero>") {
+        QVERIFY(QFile::remove(layoutFile));
+        QVERIFY(Fixture::makeEndlessFile(layoutFile, layout));
+    } else {
         Fixture::writeFile(layoutFile, layout);
+    }
+    if (!favorites.isEmpty()) {
+        QVERIFY(QFile::remove(favoritesFile()));
+        QVERIFY(Fixture::makeEndlessFile(favoritesFile(), favorites));
+    }
 
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     QVERIFY(!xcb_connection_has_error(c));

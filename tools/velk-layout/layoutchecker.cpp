@@ -109,8 +109,10 @@ void LayoutChecker::checkItem(const CategoryItem& item, const QString& file, int
     }
 }
 
-std::vector<LayoutChecker::Problem> LayoutChecker::problems() const
+const std::vector<LayoutChecker::Problem>& LayoutChecker::problems()
 {
+    // Sorted in place: a huge layout has as many problems as elements, and
+    // a sorted copy would double what they take.
     std::vector<QString> files;
     for (const Problem& problem : m_problems) {
         if (std::find(files.begin(), files.end(), problem.file) == files.end())
@@ -119,13 +121,12 @@ std::vector<LayoutChecker::Problem> LayoutChecker::problems() const
     auto rank = [&files](const Problem& problem) {
         return std::find(files.begin(), files.end(), problem.file) - files.begin();
     };
-    std::vector<Problem> sorted = m_problems;
-    std::stable_sort(sorted.begin(), sorted.end(), [&rank](const Problem& a, const Problem& b) {
+    std::stable_sort(m_problems.begin(), m_problems.end(), [&rank](const Problem& a, const Problem& b) {
         const auto ra = rank(a);
         const auto rb = rank(b);
         return ra != rb ? ra < rb : a.line < b.line;
     });
-    return sorted;
+    return m_problems;
 }
 
 QString LayoutChecker::format(const Problem& problem)

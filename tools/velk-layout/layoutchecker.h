@@ -31,7 +31,7 @@ public:
     void checkCatalogue(const SimpleSettings& settings, const QString& layoutFile);
 
     // Every problem, ordered by file (in order of first mention) and line.
-    std::vector<Problem> problems() const;
+    const std::vector<Problem>& problems();
     // "FILE:LINE: message", or "FILE: message" for a file as a whole.
     static QString format(const Problem& problem);
 

@@ -26,7 +26,7 @@ namespace {
 
 enum ExitStatus { Clean = 0, Problems = 1, Unreadable = 2 };
 
-void printProblems(const LayoutChecker& checker, FILE* stream)
+void printProblems(LayoutChecker& checker, FILE* stream)
 {
     for (const LayoutChecker::Problem& problem : checker.problems())
         std::fprintf(stream, "%s\n", LayoutChecker::format(problem).toLocal8Bit().constData());

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <csignal>
@@ -98,6 +99,8 @@ private slots:
     void survivesSigusr1FromTheStartAndReloads();
     void brokenReloadWithUnreadStandardErrorKeepsRunning();
     void childrenStartWithDefaultSignals();
+    void endlessSettingsFilesAreNotRead_data();
+    void endlessSettingsFilesAreNotRead();
 };
 
 void TestVelkLauncher::initTestCase()
@@ -283,6 +286,49 @@ void TestVelkLauncher::childrenStartWithDefaultSignals()
     }
     launcher.terminate();
     QVERIFY(launcher.waitForFinished());
+}
+
+// A FIFO nobody writes to, or a link to /dev/zero, in place of a settings
+// file neither blocks nor grows the launcher: it starts as without the file.
+void TestVelkLauncher::endlessSettingsFilesAreNotRead_data()
+{
+    QTest::addColumn<QString>("file"); // in ~/.VelkLauncher
+    QTest::addColumn<QByteArray>("kind"); // see Fixture::makeEndlessFile
+    QTest::addColumn<QByteArray>("message");
+    const QByteArray layout = "Failed to load settings: simpleui.rc does not exist or is not readable.\n";
+    const QByteArray favorites = "Failed to read favorite settings.\n";
+    QTest::newRow("layout a FIFO") << "simpleui.rc" << QByteArray("<fifo>") << layout;
+    QTest::newRow("layout linked to /dev/zero") << "simpleui.rc" << QByteArray("<zero>") << layout;
+    QTest::newRow("favourites a FIFO") << "favorites.rc" << QByteArray("<fifo>") << favorites;
+    QTest::newRow("favourites linked to /dev/zero") << "favorites.rc" << QByteArray("<zero>") << favorites;
+}
+
+void TestVelkLauncher::endlessSettingsFilesAreNotRead()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, kind);
+    QFETCH(QByteArray, message);
+    const QString dir = QDir::homePath() + QStringLiteral("/.VelkLauncher/");
+    QDir(dir).removeRecursively();
+    auto cleanup = qScopeGuard([&] { QDir(dir).removeRecursively(); });
+    Fixture::writeFile(dir + QStringLiteral("simpleui.rc"),
+        "<layout><simplecat id=\"Favorites\"><name lang=\"en\">Favourites</name></simplecat></layout>\n");
+    QFile::remove(dir + file);
+    QVERIFY(Fixture::makeEndlessFile(dir + file, kind));
+
+    QProcess launcher;
+    launcher.start(QStringLiteral(VELKLAUNCHER), {});
+    QVERIFY(launcher.waitForStarted());
+    if (file == QLatin1String("simpleui.rc")) {
+        QVERIFY(launcher.waitForFinished(20000));
+        QCOMPARE(launcher.exitCode(), 255);
+    } else {
+        QVERIFY(!windowOf(launcher.processId()).isEmpty());
+        QCOMPARE(launcher.state(), QProcess::Running);
+        launcher.terminate();
+        QVERIFY(launcher.waitForFinished());
+    }
+    QCOMPARE(launcher.readAllStandardError(), message);
 }
 
 QTEST_MAIN(TestVelkLauncher)

@@ -176,6 +176,54 @@ private slots:
         }
     }
 
+    // Every dropped folder of a huge layout reported, with the right reason.
+    void unplacedFoldersAtScale_data()
+    {
+        QTest::addColumn<bool>("parentsLater");
+        QTest::newRow("100000 folders whose parent is missing") << false;
+        QTest::newRow("50000 folders listed before their parents") << true;
+    }
+    void unplacedFoldersAtScale()
+    {
+        QFETCH(bool, parentsLater);
+        const int count = parentsLater ? 50000 : 100000;
+        const QString file = QDir::homePath() + "/folders.rc";
+        Fixture::writeFile(dataFile("t.png"), "png");
+        Fixture::writeFile(dataFile("main_background.png"), "png");
+        QByteArray layout = "<r>\n<simplecat id='T' icon='t.png'/>\n";
+        QStringList expected;
+        for (int i = 0; i < count; ++i) {
+            const QString parent = parentsLater ? QStringLiteral("p%1").arg(i) : QStringLiteral("missing");
+            const QString path = QStringLiteral("%1/f%2").arg(parent).arg(i);
+            layout += "<folder simplecat='T' id='" + path.toUtf8() + "'/>\n";
+            expected << QStringLiteral("%1:%2: folder \"%3\": ").arg(file).arg(i + 3).arg(path)
+                    + (parentsLater
+                            ? QStringLiteral("parent folder \"%1\" is defined later (line %2): dropped; "
+                                             "list the parent first")
+                                  .arg(parent)
+                                  .arg(count + i + 3)
+                            : QStringLiteral("parent folder \"missing\" not found in tab \"T\": dropped"));
+        }
+        for (int i = 0; parentsLater && i < count; ++i) {
+            layout += "<folder simplecat='T' id='p" + QByteArray::number(i) + "'/>\n";
+            expected << QStringLiteral("%1:%2: folder \"p%3\" holds no available entry and is not shown")
+                            .arg(file)
+                            .arg(count + i + 3)
+                            .arg(i);
+        }
+        Fixture::writeFile(file, layout + "</r>\n");
+        const Run run = velkLayout({ "check", file });
+        QCOMPARE(run.status, 1);
+        QStringList out = QString::fromUtf8(run.out).split('\n', Qt::SkipEmptyParts);
+        // The default skin pictures are not there; that is not what this is about.
+        out.removeIf([](const QString& line) { return line.contains(QLatin1String("skin picture")); });
+        QCOMPARE(out.size(), expected.size());
+        for (int i = 0; i < out.size(); ++i) {
+            if (out[i] != expected[i])
+                QCOMPARE(out[i], expected[i]);
+        }
+    }
+
     void unreadableFiles_data()
     {
         QTest::addColumn<QByteArray>("content");
