@@ -79,6 +79,8 @@ private:
     BenchReport& report;
     int mounted = -1;
     ScreenProbe::Frame blank;
+    // Every tab change and reload on standard error as well.
+    const bool trace = !qEnvironmentVariableIsEmpty("VELK_BENCH_TRACE");
     QString shots; // where the settled pictures are saved, if anywhere
 };
 
@@ -215,12 +217,16 @@ void Runner::warmUp(Subject& subject)
         }
     }
     if (subject.usable && subject.interactive) {
-        probe.pressKey(XK_Tab);
-        subject.second = probe.waitStable(800, 30000);
-        probe.pressKey(XK_Tab);
-        const ScreenProbe::Frame back = probe.waitStable(800, 30000);
-        probe.pressKey(XK_Right);
-        subject.moved = probe.waitStable(800, 30000);
+        // Each key first changes the picture (however long that takes), which
+        // then settles.
+        const auto afterKey = [&](unsigned long key, const ScreenProbe::Frame& before) {
+            probe.pressKey(key);
+            probe.waitChange(before, 30000);
+            return probe.waitStable(800, 30000);
+        };
+        subject.second = afterKey(XK_Tab, subject.first);
+        const ScreenProbe::Frame back = afterKey(XK_Tab, subject.second);
+        subject.moved = afterKey(XK_Right, back);
         if (back != subject.first || subject.second == subject.first || subject.moved == subject.first) {
             note(subject,
                 QStringLiteral(
@@ -259,6 +265,9 @@ void Runner::timedRun(Subject& subject, bool session)
             ok = probe.waitFor(i % 2 ? subject.second : subject.first, 30000);
             if (ok)
                 report.add(key, BenchReport::TabChange, ms(clock));
+            if (ok && trace)
+                std::fprintf(
+                    stderr, "velk-bench: %s: tab change %d: %.2f ms\n", qPrintable(key), i, ms(clock));
         }
         if (ok) {
             QThread::msleep(300);
@@ -272,6 +281,8 @@ void Runner::timedRun(Subject& subject, bool session)
             ok = ok && probe.waitFor(subject.first, 30000);
             if (ok)
                 report.add(key, BenchReport::Reload, ms(clock));
+            if (ok && trace)
+                std::fprintf(stderr, "velk-bench: %s: reload %d: %.2f ms\n", qPrintable(key), i, ms(clock));
         }
         if (ok) {
             QThread::msleep(300);

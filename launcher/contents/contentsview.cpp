@@ -97,6 +97,8 @@ ContentsView::ContentsView(SimpleSettings* settings, QWidget* parent)
     container->setAutoFillBackground(false);
     container->show();
 
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &ContentsView::makeVisibleCells);
+
     upArrow = new UpArrowViewItem(container);
     upArrow->hide();
     connect(upArrow, &UpArrowViewItem::closeFolder, this, &ContentsView::slotCloseFolder);
@@ -116,8 +118,7 @@ ContentsView::ContentsView(SimpleSettings* settings, QWidget* parent)
 
 ContentsView::~ContentsView()
 {
-    current = nullptr;
-    cells.clear();
+    clearCells();
 }
 
 void ContentsView::loadBarImages()
@@ -151,6 +152,7 @@ void ContentsView::reload(SimpleSettings* newSettings, const QString& tabLabel)
 void ContentsView::showNothing()
 {
     clearCells();
+    entries.clear();
     currentContents = nullptr;
     inFolder = false;
     folderPath.clear();
@@ -183,6 +185,7 @@ void ContentsView::slotTabChanged(const QString& _text)
 void ContentsView::clearCells()
 {
     current = nullptr;
+    currentIndex = -1;
     cells.clear();
 }
 
@@ -191,10 +194,12 @@ void ContentsView::showContents(const QString& backgroundPath)
     clearCells();
     setFocus();
     if (currentContents) {
-        composePage(backgroundPath, countAvailable(*currentContents));
+        findEntries();
+        composePage(backgroundPath, int(entries.size()));
         resizeContents();
         populate();
     } else {
+        entries.clear();
         composePage(backgroundPath, 0);
         resizeContents();
     }
@@ -214,40 +219,99 @@ void ContentsView::resizeContents()
     }
 }
 
-void ContentsView::populate()
+void ContentsView::findEntries()
 {
-    for (const auto& folder : currentContents->folders)
-        addCell(*folder);
-    for (const auto& item : currentContents->items)
-        addCell(*item);
-    if (!cells.empty())
-        cells.front()->setSelected(true);
+    // One pass over the level: what is available gets a place in the grid,
+    // and every entry remembers whether it was shown, for the periodic check.
+    entries.clear();
+    const auto look = [this](const std::vector<std::unique_ptr<CategoryItem>>& list) {
+        for (const auto& item : list) {
+            item->shown = isAvailable(*item);
+            if (item->shown)
+                entries.push_back(item.get());
+        }
+    };
+    look(currentContents->folders);
+    look(currentContents->items);
 }
 
-void ContentsView::addCell(CategoryItem& item)
+void ContentsView::populate()
 {
-    if (!isAvailable(item)) {
-        item.shown = false;
-        return;
+    // Highlighting the first cell scrolls to it, and the cells around it are
+    // made from there.
+    if (ViewItem* first = makeCell(0))
+        first->setSelected(true);
+    else
+        makeVisibleCells();
+}
+
+ViewItem* ContentsView::makeCell(int index)
+{
+    while (index >= 0 && index < int(entries.size())) {
+        const auto made = cells.find(index);
+        if (made != cells.end())
+            return made->second.get();
+        std::unique_ptr<ApplicationItem> record
+            = makeApplicationItem(*entries[size_t(index)], settings->lang);
+        if (!record) {
+            // A desktop entry that is there but cannot be read leaves no gap:
+            // the next entry takes its place.
+            dropEntry(index);
+            continue;
+        }
+        const QString name = record->name;
+        const QString desc = record->desc;
+        const QString icon = record->icon;
+        const QString selectedIcon = record->selectedIcon;
+        auto cell = std::make_unique<ViewItem>(container, std::move(record), name, desc, icon, selectedIcon,
+            settings->itemTextColor, settings->selItemTextColor, settings->iconBackground);
+        connect(cell.get(), &ViewItem::activated, this, &ContentsView::slotItemActivated);
+        connect(cell.get(), &ViewItem::launch, this, &ContentsView::slotLaunch);
+        cell->move(page.cellPosition(index));
+        cell->show();
+        return cells.emplace(index, std::move(cell)).first->second.get();
     }
-    item.shown = true;
+    return nullptr;
+}
 
-    std::unique_ptr<ApplicationItem> record = makeApplicationItem(item, settings->lang);
-    if (!record)
+void ContentsView::dropEntry(int index)
+{
+    entries.erase(entries.begin() + index);
+    std::map<int, std::unique_ptr<ViewItem>> moved;
+    for (auto& [n, cell] : cells) {
+        const int to = n > index ? n - 1 : n;
+        if (to != n)
+            cell->move(page.cellPosition(to));
+        moved.emplace(to, std::move(cell));
+    }
+    cells.swap(moved);
+    if (currentIndex > index)
+        --currentIndex;
+}
+
+void ContentsView::makeVisibleCells()
+{
+    if (entries.empty())
         return;
-
-    const QString name = record->name;
-    const QString desc = record->desc;
-    const QString icon = record->icon;
-    const QString selectedIcon = record->selectedIcon;
-    auto cell = std::make_unique<ViewItem>(container, std::move(record), name, desc, icon, selectedIcon,
-        settings->itemTextColor, settings->selItemTextColor, settings->iconBackground);
-    connect(cell.get(), &ViewItem::activated, this, &ContentsView::slotItemActivated);
-    connect(cell.get(), &ViewItem::launch, this, &ContentsView::slotLaunch);
-
-    cell->move(page.cellPosition(int(cells.size())));
-    cell->show();
-    cells.push_back(std::move(cell));
+    const int columns = page.columns();
+    const int top = topMargin();
+    const int y = verticalScrollBar()->value();
+    const int firstRow = qMax(0, (y - top) / rowPitch);
+    // The rows whose top lies in the viewport, and one more below them.
+    const int lastRow = qMax(0, (y + viewport()->height() - top) / rowPitch) + 1;
+    const int first = firstRow * columns;
+    const int last = qMin(int(entries.size()) - 1, (lastRow + 1) * columns - 1);
+    // A cell out of sight goes, unless it is highlighted or still holds its
+    // launch lock: made again, it would launch at once.
+    for (auto it = cells.begin(); it != cells.end();) {
+        const ViewItem* cell = it->second.get();
+        if ((it->first < first || it->first > last) && cell != current && !cell->isLaunchLocked())
+            it = cells.erase(it);
+        else
+            ++it;
+    }
+    for (int n = first; n <= last && n < int(entries.size()); ++n)
+        makeCell(n);
 }
 
 int ContentsView::topMargin() const
@@ -257,9 +321,9 @@ int ContentsView::topMargin() const
 
 int ContentsView::indexOf(const ViewItem* cell) const
 {
-    for (size_t i = 0; i < cells.size(); ++i) {
-        if (cells[i].get() == cell)
-            return int(i);
+    for (const auto& [n, made] : cells) {
+        if (made.get() == cell)
+            return n;
     }
     return -1;
 }
@@ -272,7 +336,10 @@ void ContentsView::slotItemActivated()
     if (current && current != cell)
         current->setSelected(false);
     current = cell;
+    currentIndex = indexOf(cell);
     ensureCurrentVisible();
+    // The cell highlighted before may be out of sight now.
+    makeVisibleCells();
     ViewItemAccessible::announceFocus(cell);
 }
 
@@ -306,17 +373,15 @@ void ContentsView::ensureCurrentVisible()
 
 void ContentsView::highlight(int index)
 {
-    if (index < 0 || index >= int(cells.size()))
-        return;
-    ViewItem* target = cells[size_t(index)].get();
-    if (target != current)
+    ViewItem* target = makeCell(index);
+    if (target && target != current)
         target->setSelected(true);
 }
 
 void ContentsView::keyPressEvent(QKeyEvent* e)
 {
-    const int count = int(cells.size());
-    const int i = current ? indexOf(current) : -1;
+    const int count = int(entries.size());
+    const int i = currentIndex;
     const int columns = page.columns();
     switch (e->key()) {
     case Qt::Key_Return:
@@ -335,8 +400,10 @@ void ContentsView::keyPressEvent(QKeyEvent* e)
             highlight(0);
         break;
     case Qt::Key_End:
-        if (count > 0)
-            highlight(count - 1);
+        // The last entry may turn out to be unreadable only now.
+        while (!entries.empty() && !makeCell(int(entries.size()) - 1)) { }
+        if (!entries.empty())
+            highlight(int(entries.size()) - 1);
         break;
     case Qt::Key_Left:
         if (current)
@@ -468,6 +535,7 @@ void ContentsView::slotUpdateView()
         return;
     clearCells();
     setFocus();
+    findEntries();
     populate();
 }
 
@@ -488,6 +556,8 @@ void ContentsView::resizeEvent(QResizeEvent* e)
     // the view and must not rebuild it.
     if (!tabName.isEmpty() && size() != composedSize)
         slotTabChanged(tabName);
+    else
+        makeVisibleCells();
 }
 
 void ContentsView::composePage(const QString& backgroundPath, int entryCount)

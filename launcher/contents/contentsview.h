@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -91,7 +92,10 @@ private:
 
     void showContents(const QString& backgroundPath);
     void populate();
-    void addCell(CategoryItem& item);
+    void findEntries();
+    ViewItem* makeCell(int index);
+    void dropEntry(int index);
+    void makeVisibleCells();
     void clearCells();
     void ensureCurrentVisible();
     int topMargin() const;
@@ -110,7 +114,13 @@ private:
     void setRootColor();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    std::vector<std::unique_ptr<ViewItem>> cells;
+    // The available entries of the level shown, in grid order (folders
+    // first): cell n of the grid shows entries[n].
+    std::vector<CategoryItem*> entries;
+    // Cells exist only for what can be seen (the rows in the viewport and one
+    // more) and for the highlighted entry; the rest are made as the view
+    // scrolls or the keyboard moves there. Keyed by grid index.
+    std::map<int, std::unique_ptr<ViewItem>> cells;
     PageComposition page;
     // What the container shows of the page's picture (inside a folder with the
     // folder path on it); the cells have no background of their own.
@@ -119,6 +129,7 @@ private:
     QImage upHighImage;
     QImage upNormImage;
     ViewItem* current = nullptr;
+    int currentIndex = -1;
     SimpleSettings* settings = nullptr;
     QWidget* container = nullptr;
     bool inFolder = false;

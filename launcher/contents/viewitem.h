@@ -30,6 +30,7 @@ public:
 
     void setSelected(bool on);
     bool isSelected() const { return selected; }
+    bool isLaunchLocked() const { return !launchEnabled; }
     // Takes the launch lock when it is free; false while it is held.
     bool tryLaunch();
     ApplicationItem* applicationItem() const { return appItem.get(); }

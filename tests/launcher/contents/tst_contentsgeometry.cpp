@@ -59,12 +59,16 @@ void TestContentsGeometry::cellsFollowWidth_data()
     QTest::addColumn<QSize>("pictureSize");
     QTest::addColumn<int>("columns");
     QTest::addColumn<int>("leftMargin");
+    QTest::addColumn<int>("madeCells");
 
-    QTest::newRow("pictureOfViewSizeKeepsDefaultGrid") << QSize(800, 400) << QSize(800, 400) << 5 << 25;
-    QTest::newRow("stretchedPictureGivesColumnsFromWidth") << QSize(1024, 600) << QSize(800, 480) << 6 << 59;
-    QTest::newRow("pictureOfWideViewSizeStillDefaultGrid") << QSize(1024, 600) << QSize(1024, 600) << 5 << 25;
-    QTest::newRow("narrowViewGetsOneColumn") << QSize(100, 400) << QSize(800, 400) << 1 << 0;
-    QTest::newRow("missingPictureStillGetsColumns") << QSize(800, 400) << QSize() << 5 << 25;
+    QTest::newRow("pictureOfViewSizeKeepsDefaultGrid") << QSize(800, 400) << QSize(800, 400) << 5 << 25 << 8;
+    QTest::newRow("stretchedPictureGivesColumnsFromWidth")
+        << QSize(1024, 600) << QSize(800, 480) << 6 << 59 << 8;
+    QTest::newRow("pictureOfWideViewSizeStillDefaultGrid")
+        << QSize(1024, 600) << QSize(1024, 600) << 5 << 25 << 8;
+    // Rows at 10, 145 and 280 can be seen, and one more is made.
+    QTest::newRow("narrowViewGetsOneColumn") << QSize(100, 400) << QSize(800, 400) << 1 << 0 << 4;
+    QTest::newRow("missingPictureStillGetsColumns") << QSize(800, 400) << QSize() << 5 << 25 << 8;
 }
 
 void TestContentsGeometry::cellsFollowWidth()
@@ -73,6 +77,7 @@ void TestContentsGeometry::cellsFollowWidth()
     QFETCH(QSize, pictureSize);
     QFETCH(int, columns);
     QFETCH(int, leftMargin);
+    QFETCH(int, madeCells);
 
     settings = makeSettings();
     const QString background = pictureSize.isValid()
@@ -84,9 +89,10 @@ void TestContentsGeometry::cellsFollowWidth()
     view->slotTabChanged(QStringLiteral("Tab"));
 
     const QList<ViewItem*> cells = cellsOf(*view);
-    QCOMPARE(cells.size(), 8);
+    QCOMPARE(cells.size(), madeCells);
     for (int n = 0; n < cells.size(); ++n) {
         const QRect expected((n % columns) * 155 + leftMargin, (n / columns) * 135 + 10, 130, 130);
+        QCOMPARE(cells[n]->applicationItem()->name, QStringLiteral("App %1").arg(n));
         QCOMPARE(cells[n]->geometry(), expected);
     }
     QCOMPARE(selectedIndex(*view), 0);
@@ -138,12 +144,12 @@ void TestContentsGeometry::pageGrowsInCornerColor()
     if (pageHeight == 400)
         return;
 
+    const QList<ViewItem*> cells = cellsOf(*view);
     view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
     QVERIFY(screenShows(*view, QPoint(700, 450), corner));
     QVERIFY(screenShows(*view, QPoint(700, pageHeight - 1), corner));
     QVERIFY(screenShows(*view, QPoint(700, 398), pageColor));
-    // Cells below the picture cut their background from the grown page.
-    const QList<ViewItem*> cells = cellsOf(*view);
+    // Cells below the picture show the grown page behind them.
     QVERIFY(screenShows(*view, cells[11]->pos() + QPoint(120, 125), corner));
 }
 

@@ -24,6 +24,9 @@ private slots:
     void returnAndClickShareLaunchLock();
     void clicksLaunchOncePerLock();
     void pointerHighlightsAndScrolls();
+    void tallTabMakesCellsOnlyWhereSeen_data();
+    void tallTabMakesCellsOnlyWhereSeen();
+    void launchLockOutlivesScrollingAway();
     void folderOpensAndClosesAfterDoubleClickInterval();
     void backKeysLeaveFolderLikeBackButton_data();
     void backKeysLeaveFolderLikeBackButton();
@@ -33,6 +36,8 @@ private slots:
 private:
     // A tab "Tab" with `folders` folders (each holding three entries) and `apps` entries, shown at 800 x 400.
     void showTab(int apps, int folders = 0);
+    // The same without checking that every entry got a cell.
+    void showTabOf(int apps, int folders = 0);
     QPoint cellCentre(int index) const;
 
     std::unique_ptr<SimpleSettings> settings;
@@ -61,6 +66,12 @@ void TestContentsInput::cleanup()
 
 void TestContentsInput::showTab(int apps, int folders)
 {
+    showTabOf(apps, folders);
+    QCOMPARE(cellsOf(*view).size(), apps + folders);
+}
+
+void TestContentsInput::showTabOf(int apps, int folders)
+{
     settings = makeSettings();
     auto* tab = addTab(*settings, QStringLiteral("Tab"), background);
     for (int f = 0; f < folders; ++f) {
@@ -72,7 +83,6 @@ void TestContentsInput::showTab(int apps, int folders)
     view = std::make_unique<ContentsView>(settings.get(), nullptr);
     QVERIFY(showAt(*view, QSize(800, 400)));
     view->slotTabChanged(QStringLiteral("Tab"));
-    QCOMPARE(cellsOf(*view).size(), apps + folders);
     QVERIFY(view->hasFocus());
 }
 
@@ -259,6 +269,84 @@ void TestContentsInput::pointerHighlightsAndScrolls()
     XSupport::pressKey("Home");
     QTRY_COMPARE(selectedIndex(*view), 0);
     QCOMPARE(view->verticalScrollBar()->value(), 5);
+}
+
+// A tab far longer than the view: cells exist for the rows that can be seen
+// and one more, and for the highlighted entry; keys, the scroll bar and the
+// pointer reach every entry all the same.
+void TestContentsInput::tallTabMakesCellsOnlyWhereSeen_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<bool>("scrollToEnd");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("endGoesToLastEntry") << QStringList { "End" } << false << 199;
+    QTest::newRow("downWalksPastMadeRows") << QStringList(8, QStringLiteral("Down")) << false << 40;
+    QTest::newRow("upFromEndComesBack") << QStringList { "End", "Up", "Up" } << false << 189;
+    QTest::newRow("leftFromEndStepsBack") << QStringList { "End", "Left" } << false << 198;
+    QTest::newRow("homeAfterEndReturnsToFirst") << QStringList { "End", "Home" } << false << 0;
+    // Rows 38 and 39 are the last; the pointer rests on entry 192.
+    QTest::newRow("pointerAfterScrollBar") << QStringList() << true << 192;
+}
+
+void TestContentsInput::tallTabMakesCellsOnlyWhereSeen()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(bool, scrollToEnd);
+    QFETCH(int, expected);
+
+    showTabOf(200);
+    // 400 high: four rows meet the viewport, one more is made.
+    QCOMPARE(cellsOf(*view).size(), 20);
+    const auto gridPos = [](int n) { return QPoint((n % 5) * 155 + 25, (n / 5) * 135 + 10); };
+    InputCounter counter(view.get());
+    for (const QString& key : keys)
+        XSupport::pressKey(key.toLatin1().constData());
+    QTRY_COMPARE(counter.keys, int(keys.size()));
+    if (scrollToEnd) {
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        XSupport::movePointer(onScreen(*view, gridPos(expected) + QPoint(65, 65)));
+        QTRY_VERIFY(selectedIndex(*view) >= 0
+            && cellsOf(*view)[selectedIndex(*view)]->applicationItem()->name == QStringLiteral("App 192"));
+    }
+
+    const QList<ViewItem*> cells = cellsOf(*view);
+    QVERIFY2(cells.size() <= 26, qPrintable(QString::number(cells.size())));
+    for (const ViewItem* cell : cells) {
+        const int n = cell->applicationItem()->name.mid(4).toInt();
+        QCOMPARE(cell->pos(), gridPos(n));
+    }
+    const int selected = selectedIndex(*view);
+    QVERIFY(selected >= 0);
+    QCOMPARE(cells[selected]->applicationItem()->name, QStringLiteral("App %1").arg(expected));
+    QVERIFY(screenShows(*view, gridPos(expected) + QPoint(10, 40), selectedIconColor));
+    // Its neighbours in sight are there too.
+    const int neighbour = expected % 5 == 4 ? expected - 1 : expected + 1;
+    if (neighbour < 200)
+        QVERIFY(screenShows(*view, gridPos(neighbour) + QPoint(10, 40), iconColor));
+
+    QSignalSpy launched(view.get(), &ContentsView::launch);
+    XSupport::pressKey("Return");
+    QTRY_COMPARE(launched.size(), 1);
+    QCOMPARE(launched.at(0).at(0).value<ApplicationItem*>()->exec,
+        QStringLiteral(" /bin/true App %1").arg(expected));
+}
+
+// A cell scrolled out of sight and back keeps its two-second launch lock.
+void TestContentsInput::launchLockOutlivesScrollingAway()
+{
+    showTabOf(200);
+    QSignalSpy launched(view.get(), &ContentsView::launch);
+    InputCounter counter(view.get());
+    XSupport::pressKey("Return");
+    QTRY_COMPARE(launched.size(), 1);
+    XSupport::pressKey("End");
+    XSupport::pressKey("Home");
+    XSupport::pressKey("Return");
+    QTRY_COMPARE(counter.keys, 4);
+    QCOMPARE(launched.size(), 1);
+    // Once the lock has run out, it launches again.
+    QTRY_VERIFY_WITH_TIMEOUT((XSupport::pressKey("Return"), launched.size() == 2), 4000);
 }
 
 void TestContentsInput::folderOpensAndClosesAfterDoubleClickInterval()
