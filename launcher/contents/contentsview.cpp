@@ -574,8 +574,9 @@ void ContentsView::composeTabPage(const QString& backgroundPath, int entryCount)
 {
     const QSize viewSize(qMax(width(), 1), qMax(height(), 1));
     composedSize = size();
+    const qreal ratio = devicePixelRatioF();
     Background& bg = backgrounds[backgroundPath];
-    if (!bg.loaded || bg.fittedSize != viewSize) {
+    if (!bg.loaded || bg.fittedSize != viewSize || bg.fittedRatio != ratio) {
         // A picture that could not be loaded is not tried again before a reload.
         QImage picture;
         if (!bg.loaded || !bg.missing)
@@ -583,9 +584,10 @@ void ContentsView::composeTabPage(const QString& backgroundPath, int entryCount)
         bg.loaded = true;
         bg.missing = picture.isNull();
         bg.fittedSize = viewSize;
+        bg.fittedRatio = ratio;
         // A missing picture still gives a page of the view's size, in the
         // colour an empty widget would show.
-        bg.fit = PageComposition::fit(std::move(picture), viewSize, palette().color(QPalette::Window));
+        bg.fit = PageComposition::fit(std::move(picture), viewSize, palette().color(QPalette::Window), ratio);
         bg.pixmap = QPixmap();
     }
     if (bg.pixmap.isNull())
@@ -597,17 +599,21 @@ void ContentsView::composeTabPage(const QString& backgroundPath, int entryCount)
 
 void ContentsView::composeFolderPage(int entryCount)
 {
+    const qreal ratio = devicePixelRatioF();
     if (page.isNull()) {
         const QSize viewSize(qMax(width(), 1), qMax(height(), 1));
         page = PageComposition(
-            PageComposition::fit(QImage(), viewSize, palette().color(QPalette::Window)), size(), 0);
+            PageComposition::fit(QImage(), viewSize, palette().color(QPalette::Window), ratio), size(), 0);
     }
-    if (!folderBarImage.isNull() && !page.isNull() && folderBarImage.width() != page.width())
-        folderBarImage = folderBarImage.scaled(
-            page.width(), folderBarImage.height(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // The bar keeps its own height and spans the page, in the screen's pixels.
+    const int barHeight = qRound(folderBarImage.deviceIndependentSize().height());
+    const QSize barPixels = (QSizeF(page.width(), barHeight) * ratio).toSize();
+    if (!folderBarImage.isNull() && !page.isNull() && folderBarImage.size() != barPixels) {
+        folderBarImage = folderBarImage.scaled(barPixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        folderBarImage.setDevicePixelRatio(ratio);
+    }
     page = PageComposition::folder(page, folderBarImage, entryCount);
-    const int barWidth = folderBarImage.width();
-    const int barHeight = folderBarImage.height();
+    const int barWidth = qRound(folderBarImage.deviceIndependentSize().width());
 
     // The path goes only on the container's picture.
     pagePixmap = QPixmap::fromImage(page.picture());

@@ -86,6 +86,7 @@ private:
         bool loaded = false; // the file has been read
         bool missing = false; // and gave no picture
         QSize fittedSize;
+        qreal fittedRatio = 0; // device pixels per logical pixel it was fitted for
         PageComposition::Background fit;
         QPixmap pixmap; // shares its pixels with fit.fitted
     };

@@ -23,13 +23,21 @@ QImage paintable(QImage&& image)
 
 } // namespace
 
+QSize PageComposition::logicalSize(const QImage& image)
+{
+    return image.deviceIndependentSize().toSize();
+}
+
 PageComposition::Background PageComposition::fit(
-    QImage picture, const QSize& viewSize, const QColor& missingColor)
+    QImage picture, const QSize& viewSize, const QColor& missingColor, qreal devicePixelRatio)
 {
     Background bg;
+    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1;
+    const QSize pixels = (QSizeF(viewSize) * ratio).toSize();
     if (picture.isNull()) {
         bg.corner = missingColor;
-        bg.fitted = QImage(viewSize, QImage::Format_RGB32);
+        bg.fitted = QImage(pixels, QImage::Format_RGB32);
+        bg.fitted.setDevicePixelRatio(ratio);
         bg.fitted.fill(missingColor);
         return bg;
     }
@@ -38,16 +46,17 @@ PageComposition::Background PageComposition::fit(
     // colour its bottom-left pixel really has.
     bg.corner = picture.pixelColor(0, picture.height() - 1);
     picture = paintable(std::move(picture));
-    if (picture.size() == viewSize)
+    if (picture.size() == pixels)
         bg.fitted = std::move(picture);
     else
-        bg.fitted = picture.scaled(viewSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        bg.fitted = picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    bg.fitted.setDevicePixelRatio(ratio);
     return bg;
 }
 
 PageComposition::PageComposition(const Background& background, const QSize& viewSize, int entryCount)
     : top(background.fitted)
-    , pageHeight(background.fitted.height())
+    , pageHeight(logicalSize(background.fitted).height())
     , fill(background.corner)
 {
     if (background.pictureSize.isValid() && background.pictureSize == viewSize) {
@@ -65,7 +74,8 @@ PageComposition::PageComposition(const Background& background, const QSize& view
 PageComposition PageComposition::folder(const PageComposition& outer, const QImage& folderBar, int entryCount)
 {
     PageComposition page = outer;
-    page.margin = gridTop + folderBar.height();
+    const int barHeight = logicalSize(folderBar).height();
+    page.margin = gridTop + barHeight;
     // A page that grows continues in the colour its old bottom-left pixel had.
     const QColor bottom = outer.bottomLeft();
     const int before = page.pageHeight;
@@ -74,8 +84,10 @@ PageComposition PageComposition::folder(const PageComposition& outer, const QIma
         page.fill = bottom;
     if (!folderBar.isNull() && !page.top.isNull()) {
         // The bar becomes part of the page, so it scrolls with the grid.
-        if (page.top.height() < folderBar.height()) {
-            QImage taller(page.top.width(), folderBar.height(), page.top.format());
+        if (logicalSize(page.top).height() < barHeight) {
+            const qreal ratio = page.top.devicePixelRatio();
+            QImage taller(page.top.width(), qRound(barHeight * ratio), page.top.format());
+            taller.setDevicePixelRatio(ratio);
             taller.fill(page.fill);
             QPainter(&taller).drawImage(0, 0, page.top);
             page.top = taller;
@@ -108,12 +120,12 @@ QColor PageComposition::bottomLeft() const
 {
     if (top.isNull())
         return fill;
-    return pageHeight > top.height() ? fill : top.pixelColor(0, top.height() - 1);
+    return pageHeight > logicalSize(top).height() ? fill : top.pixelColor(0, top.height() - 1);
 }
 
 void PageComposition::paint(QPainter& painter, const QRect& area, const QPixmap& picture) const
 {
-    const int pictureHeight = qMin(picture.height(), pageHeight);
+    const int pictureHeight = qMin(qRound(picture.deviceIndependentSize().height()), pageHeight);
     const QRect upper = area & QRect(0, 0, area.right() + 1, pictureHeight);
     if (!upper.isEmpty() && !picture.isNull())
         painter.fillRect(upper, QBrush(picture));
@@ -126,7 +138,9 @@ QImage PageComposition::toImage() const
 {
     if (top.isNull())
         return {};
-    QImage page(top.width(), pageHeight, top.format());
+    const qreal ratio = top.devicePixelRatio();
+    QImage page(top.width(), qRound(pageHeight * ratio), top.format());
+    page.setDevicePixelRatio(ratio);
     page.fill(fill);
     QPainter painter(&page);
     painter.setCompositionMode(QPainter::CompositionMode_Source);

@@ -32,8 +32,12 @@ public:
         QColor corner; // its bottom-left pixel before any scaling
     };
     // A picture that could not be loaded gives a plain page of the view's
-    // size in `missingColor`.
-    static Background fit(QImage picture, const QSize& viewSize, const QColor& missingColor);
+    // size in `missingColor`. On a screen with more than one pixel per
+    // logical pixel (`devicePixelRatio`) the fitted picture has the screen's
+    // pixels, so that it is drawn sharp; every size the page reports stays
+    // in logical pixels.
+    static Background fit(
+        QImage picture, const QSize& viewSize, const QColor& missingColor, qreal devicePixelRatio = 1);
 
     PageComposition() = default;
     // The top level of a tab.
@@ -46,7 +50,7 @@ public:
     bool isNull() const { return top.isNull(); }
     // The top of the page; the rest, down to height(), is fillColor().
     const QImage& picture() const { return top; }
-    int width() const { return top.width(); }
+    int width() const { return logicalSize(top).width(); }
     int height() const { return pageHeight; }
     QColor fillColor() const { return fill; }
     // The page's bottom-left pixel, which the desktop behind the windows takes.
@@ -68,6 +72,7 @@ public:
 
 private:
     void grow(int entryCount);
+    static QSize logicalSize(const QImage& image);
 
     QImage top;
     int pageHeight = 0;

@@ -20,10 +20,10 @@ QImage picture(const QSize& size, const QColor& color = pageColor, const QColor&
     return image;
 }
 
-PageComposition tabPage(const QSize& pictureSize, const QSize& viewSize, int entries)
+PageComposition tabPage(const QSize& pictureSize, const QSize& viewSize, int entries, qreal ratio = 1)
 {
     const QImage source = pictureSize.isValid() ? picture(pictureSize) : QImage();
-    return PageComposition(PageComposition::fit(source, viewSize, Qt::gray), viewSize, entries);
+    return PageComposition(PageComposition::fit(source, viewSize, Qt::gray, ratio), viewSize, entries);
 }
 
 } // namespace
@@ -48,16 +48,25 @@ void TestPageComposition::gridFollowsViewAndPicture_data()
     QTest::addColumn<int>("columns");
     QTest::addColumn<int>("leftMargin");
     QTest::addColumn<QColor>("topLeft");
+    QTest::addColumn<qreal>("ratio"); // device pixels per logical pixel
 
     QTest::newRow("pictureOfViewSizeKeepsDefaultGrid")
-        << QSize(800, 400) << QSize(800, 400) << 5 << 25 << pageColor;
+        << QSize(800, 400) << QSize(800, 400) << 5 << 25 << pageColor << 1.0;
     QTest::newRow("stretchedPictureGivesColumnsFromWidth")
-        << QSize(1024, 600) << QSize(800, 480) << 6 << 59 << pageColor;
+        << QSize(1024, 600) << QSize(800, 480) << 6 << 59 << pageColor << 1.0;
     QTest::newRow("pictureOfWideViewSizeStillDefaultGrid")
-        << QSize(1024, 600) << QSize(1024, 600) << 5 << 25 << pageColor;
-    QTest::newRow("narrowViewGetsOneColumn") << QSize(100, 400) << QSize(800, 400) << 1 << 0 << pageColor;
+        << QSize(1024, 600) << QSize(1024, 600) << 5 << 25 << pageColor << 1.0;
+    QTest::newRow("narrowViewGetsOneColumn")
+        << QSize(100, 400) << QSize(800, 400) << 1 << 0 << pageColor << 1.0;
     QTest::newRow("missingPictureGivesPlainPageAndColumnsFromWidth")
-        << QSize(800, 400) << QSize() << 5 << 25 << QColor(Qt::gray);
+        << QSize(800, 400) << QSize() << 5 << 25 << QColor(Qt::gray) << 1.0;
+    // On dense screens the picture gets the screen's pixels; the grid is the same.
+    QTest::newRow("doubleDensityPictureOfViewSizeKeepsDefaultGrid")
+        << QSize(800, 400) << QSize(800, 400) << 5 << 25 << pageColor << 2.0;
+    QTest::newRow("denserStretchedPictureGivesColumnsFromWidth")
+        << QSize(1024, 600) << QSize(800, 480) << 6 << 59 << pageColor << 1.5;
+    QTest::newRow("doubleDensityMissingPicture")
+        << QSize(800, 400) << QSize() << 5 << 25 << QColor(Qt::gray) << 2.0;
 }
 
 void TestPageComposition::gridFollowsViewAndPicture()
@@ -67,12 +76,16 @@ void TestPageComposition::gridFollowsViewAndPicture()
     QFETCH(int, columns);
     QFETCH(int, leftMargin);
     QFETCH(QColor, topLeft);
+    QFETCH(qreal, ratio);
 
-    const PageComposition page = tabPage(pictureSize, viewSize, 8);
+    const PageComposition page = tabPage(pictureSize, viewSize, 8, ratio);
     QCOMPARE(page.columns(), columns);
     QCOMPARE(page.leftMargin(), leftMargin);
     QCOMPARE(page.topMargin(), 10);
-    QCOMPARE(page.picture().size(), viewSize);
+    QCOMPARE(page.picture().size(), (QSizeF(viewSize) * ratio).toSize());
+    QCOMPARE(page.picture().devicePixelRatio(), ratio);
+    QCOMPARE(page.width(), viewSize.width());
+    QCOMPARE(page.picture().deviceIndependentSize(), QSizeF(viewSize));
     QCOMPARE(page.picture().pixelColor(0, 0), topLeft);
     for (int n = 0; n < 8; ++n)
         QCOMPARE(page.cellPosition(n), QPoint((n % columns) * 155 + leftMargin, (n / columns) * 135 + 10));
