@@ -16,7 +16,7 @@ packages=(
     # the demo layout's applications
     xterm x11-apps
     # tests: a real X server, window manager and X clients
-    xvfb x11-utils xdotool util-linux
+    xvfb x11-utils xdotool util-linux fluxbox
     # tests: a real accessibility bus and a client that reads it
     dbus-daemon at-spi2-core python3-pyatspi
     # real desktop entries and icons: terminal programs, a Qt and a GTK program

@@ -103,11 +103,6 @@ ContentsView::ContentsView(SimpleSettings* settings, QWidget* parent)
     upArrow->hide();
     connect(upArrow, &UpArrowViewItem::closeFolder, this, &ContentsView::slotCloseFolder);
 
-    // The launcher's application object starts what the cells ask for; it is
-    // not part of this library, so it is found by its slot.
-    if (qApp && qApp->metaObject()->indexOfSlot("slotLaunch(ApplicationItem*)") >= 0)
-        connect(this, SIGNAL(launch(ApplicationItem*)), qApp, SLOT(slotLaunch(ApplicationItem*)));
-
     returnTimer = new QTimer(this);
     returnTimer->setTimerType(Qt::PreciseTimer);
     connect(returnTimer, &QTimer::timeout, this, &ContentsView::slotReturnToTab);

@@ -7,6 +7,7 @@
 #include <QTranslator>
 
 #include <csignal>
+#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -26,20 +27,18 @@ int main(int argc, char** argv)
     // SIGCHLD stays at its default: launched programs are detached by a double
     // fork, and the exit statuses the launcher waits for must stay right.
 
-    auto* window = new MainWidget(nullptr, nullptr, {});
-    if (!window->readSettings()) {
-        delete window;
+    auto window = std::make_unique<MainWidget>(nullptr, nullptr, Qt::WindowFlags());
+    if (!window->readSettings())
         return -1;
-    }
     // In the toolkit's own pixels: under a scale factor the X screen's pixel
     // size would make the window that many times larger than the screen.
     const QScreen* screen = window->screen();
     window->setGeometry(screen ? screen->geometry() : QRect());
-    app.setMainWidget(window);
+    app.setMainWidget(window.get());
     window->show();
     window->initialize();
     app.enableReloadRequests();
     app.exec();
-    delete window;
+    window.reset();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "launcherstyle.h"
 #include "layoutloader.h"
 #include "loginpage.h"
+#include "mainapp.h"
 #include "maintabbar.h"
 #include "paths.h"
 #include "simplesettings.h"
@@ -15,6 +16,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QScreen>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -24,6 +26,18 @@ namespace {
 QByteArray removeLoginMarkerCommand()
 {
     return "rm -f " + shellQuote(QString::fromLocal8Bit(Paths::doingLoginMarker)).toLocal8Bit();
+}
+
+QString oneShotMarker()
+{
+    return QStringLiteral("%1/.easysession").arg(QString::fromLocal8Bit(qgetenv("HOME")));
+}
+
+// The one-shot marker wins over the classic one.
+bool classicDesktopChosen()
+{
+    return !QFile::exists(oneShotMarker())
+        && QFile::exists(QStringLiteral("%1/.kdesession").arg(QString::fromLocal8Bit(qgetenv("HOME"))));
 }
 
 } // namespace
@@ -55,10 +69,9 @@ MainWidget::MainWidget(QWidget* parent, const char* name, Qt::WindowFlags f)
 MainWidget::~MainWidget()
 {
     finishCommands();
-    // The views hold pointers into the catalogue: they go first.
+    // The views hold pointers into the catalogue: they go before it.
     delete contentsView;
     delete tabBar;
-    delete settings;
 }
 
 bool MainWidget::readSettings()
@@ -66,10 +79,9 @@ bool MainWidget::readSettings()
     auto fresh = std::make_unique<SimpleSettings>();
     if (!loadSettings(fresh.get()))
         return false;
-    delete settings;
-    settings = fresh.release();
+    settings = std::move(fresh);
     if (loginPage)
-        loginPage->setSettings(settings);
+        loginPage->setSettings(settings.get());
     return true;
 }
 
@@ -78,19 +90,24 @@ void MainWidget::initialize()
     const bool login = settings && settings->requireLogin;
     if (login) {
         startCommand("touch " + shellQuote(QString::fromLocal8Bit(Paths::doingLoginMarker)).toLocal8Bit());
-        loginPage = new LoginPage(settings, this);
+        loginPage = new LoginPage(settings.get(), this);
         connect(loginPage, &LoginPage::loggedIn, this, &MainWidget::startSession);
         finishCommands();
     }
 
     // Both stay hidden until showLauncher(): a layout would otherwise show a
     // widget added to an already visible window.
-    tabBar = new MainTabBar(settings, this);
+    tabBar = new MainTabBar(settings.get(), this);
     tabBar->hide();
     layout->addWidget(tabBar);
-    contentsView = new ContentsView(settings, this);
+    contentsView = new ContentsView(settings.get(), this);
     contentsView->hide();
     layout->addWidget(contentsView);
+    // Both views ask the application object to start what the user chose.
+    if (MainApp* app = MainApp::instance()) {
+        connect(tabBar, &MainTabBar::launch, app, &MainApp::slotLaunch);
+        connect(contentsView, &ContentsView::launch, app, &MainApp::slotLaunch);
+    }
 
     if (!login) {
         startCommand(removeLoginMarkerCommand());
@@ -132,13 +149,20 @@ void MainWidget::applySettings()
     if (!tabBar || !contentsView)
         return;
     disconnectViews();
-    const QString label = tabBar->reload(settings);
-    contentsView->reload(settings, label);
+    const QString label = tabBar->reload(settings.get());
+    contentsView->reload(settings.get(), label);
     connectViews();
 }
 
 void MainWidget::showLauncher()
 {
+    // The login page's dock role was in place when the window was mapped, and
+    // window managers take on a window's type only at its map: without a new
+    // map the desktop would keep the dock's layer and could cover programs.
+    if (mappedAsDock) {
+        ::remapWithRole(appDisplay(), winId(), Desktop);
+        mappedAsDock = false;
+    }
     ::setWindowRole(appDisplay(), winId(), Desktop);
     tabBar->show();
     contentsView->show();
@@ -154,16 +178,12 @@ void MainWidget::showLauncher()
 void MainWidget::startSession()
 {
     startCommand(removeLoginMarkerCommand());
-    const QString home = QString::fromLocal8Bit(qgetenv("HOME"));
-    const QString oneShot = QStringLiteral("%1/.easysession").arg(home);
-    if (QFile::exists(oneShot)) {
-        QFile::remove(oneShot);
-        showLauncher();
-    } else if (QFile::exists(QStringLiteral("%1/.kdesession").arg(home))) {
+    if (classicDesktopChosen()) {
         // The full desktop may look at the login marker: it is gone first.
         finishCommands();
         startClassicDesktop();
     } else {
+        QFile::remove(oneShotMarker());
         showLauncher();
     }
     finishCommands();
@@ -181,6 +201,22 @@ void MainWidget::slotScreenResized(int screen)
     const QScreen* target = QGuiApplication::screens().value(screen);
     if (target)
         resize(target->geometry().size());
+}
+
+void MainWidget::showEvent(QShowEvent* event)
+{
+    // Sent before the first map: the role the window starts in is put in
+    // place now, so the window manager stacks the window right from the start
+    // (a desktop it has taken on as a normal window it raises over programs).
+    if (!mapped && !event->spontaneous()) {
+        mapped = true;
+        mappedAsDock = settings && settings->requireLogin;
+        if (mappedAsDock)
+            ::prepareWindowRole(appDisplay(), winId(), Dock);
+        else if (!classicDesktopChosen()) // a window handed over to the full desktop keeps no role
+            ::prepareWindowRole(appDisplay(), winId(), Desktop);
+    }
+    QWidget::showEvent(event);
 }
 
 void MainWidget::closeEvent(QCloseEvent* event)

@@ -4,12 +4,14 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 class ContentsView;
 class LoginPage;
 class MainTabBar;
 class QCloseEvent;
+class QShowEvent;
 class QVBoxLayout;
 struct SimpleSettings;
 
@@ -35,12 +37,13 @@ public:
     // Picks the launcher or the full desktop by the session marker files.
     void startSession();
 
-    SimpleSettings* currentSettings() const { return settings; }
+    SimpleSettings* currentSettings() const { return settings.get(); }
     MainTabBar* mainTabBar() const { return tabBar; }
     ContentsView* mainContentsView() const { return contentsView; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private Q_SLOTS:
     void slotScreenResized(int screen);
@@ -59,7 +62,10 @@ private:
     MainTabBar* tabBar = nullptr;
     ContentsView* contentsView = nullptr;
     LoginPage* loginPage = nullptr;
-    SimpleSettings* settings = nullptr;
+    std::unique_ptr<SimpleSettings> settings;
+    // Whether the window was first mapped as the login page (Dock role).
+    bool mappedAsDock = false;
+    bool mapped = false;
     std::vector<WaitedProcess> pendingCommands;
 };
 

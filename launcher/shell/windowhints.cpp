@@ -51,41 +51,120 @@ void sendWmState(
     XFlush(display);
 }
 
+namespace {
+
+struct RoleAtoms {
+    Atom windowType = None;
+    Atom type = None;
+    Atom wmState = None;
+    Atom states[4] = {};
+    int stateCount = 0;
+};
+
+bool roleAtoms(Display* display, WindowRole role, RoleAtoms& atoms)
+{
+    const char* names[7] = { "_NET_WM_WINDOW_TYPE", nullptr, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR",
+        "_NET_WM_STATE_SKIP_PAGER", nullptr, nullptr };
+    int count = 5;
+    switch (role) {
+    case Dock:
+        names[1] = "_NET_WM_WINDOW_TYPE_DOCK";
+        names[count++] = "_NET_WM_STATE_FULLSCREEN";
+        names[count++] = "_NET_WM_STATE_ABOVE";
+        break;
+    case Desktop:
+        names[1] = "_NET_WM_WINDOW_TYPE_DESKTOP";
+        names[count++] = "_NET_WM_STATE_BELOW";
+        break;
+    default:
+        return false;
+    }
+    Atom interned[7] = {};
+    if (!XInternAtoms(display, const_cast<char**>(names), count, False, interned))
+        return false;
+    atoms.windowType = interned[0];
+    atoms.type = interned[1];
+    atoms.wmState = interned[2];
+    atoms.stateCount = count - 3;
+    for (int i = 0; i < atoms.stateCount; ++i)
+        atoms.states[i] = interned[3 + i];
+    return true;
+}
+
+// Whether the window manager still holds the window: it keeps WM_STATE on
+// every window it manages and takes it away (or marks it withdrawn) once it
+// has let go of it.
+bool managed(Display* display, Window window, Atom wmStateAtom)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(
+            display, window, wmStateAtom, 0, 1, False, wmStateAtom, &type, &format, &count, &after, &data)
+        != Success)
+        return false;
+    const bool held = type == wmStateAtom && format == 32 && count == 1
+        && reinterpret_cast<const long*>(data)[0] != 0 /* WithdrawnState */;
+    if (data)
+        XFree(data);
+    return held;
+}
+
+} // namespace
+
 void setWindowRole(Display* display, unsigned long window, WindowRole role)
+{
+    RoleAtoms atoms;
+    // All atoms in one request: each lookup on its own is a round trip to a
+    // server that is busy mapping windows at start-up.
+    if (!display || !roleAtoms(display, role, atoms))
+        return;
+    XChangeProperty(display, window, atoms.windowType, XA_ATOM, 32, PropModeReplace,
+        reinterpret_cast<const unsigned char*>(&atoms.type), 1);
+    for (int i = 0; i < atoms.stateCount; ++i)
+        sendWmState(display, window, atoms.wmState, 1, atoms.states[i]);
+}
+
+void prepareWindowRole(Display* display, unsigned long window, WindowRole role)
+{
+    RoleAtoms atoms;
+    if (!display || !roleAtoms(display, role, atoms))
+        return;
+    XChangeProperty(display, window, atoms.windowType, XA_ATOM, 32, PropModeReplace,
+        reinterpret_cast<const unsigned char*>(&atoms.type), 1);
+    // Replaced, not added to: the states of an earlier role must not survive.
+    XChangeProperty(display, window, atoms.wmState, XA_ATOM, 32, PropModeReplace,
+        reinterpret_cast<const unsigned char*>(atoms.states), atoms.stateCount);
+    XFlush(display);
+}
+
+void remapWithRole(Display* display, unsigned long window, WindowRole role)
 {
     if (!display)
         return;
-    const char* type = nullptr;
-    const char* dockStates[] = { "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER",
-        "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_ABOVE", nullptr };
-    const char* desktopStates[]
-        = { "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_BELOW", nullptr };
-    const char** states = nullptr;
-    switch (role) {
-    case Dock:
-        type = "_NET_WM_WINDOW_TYPE_DOCK";
-        states = dockStates;
-        break;
-    case Desktop:
-        type = "_NET_WM_WINDOW_TYPE_DESKTOP";
-        states = desktopStates;
-        break;
-    default:
-        return;
+    // ICCCM withdrawal: unmap, and tell the window manager with a synthetic
+    // UnmapNotify on the root, since it may not see the real one.
+    XUnmapWindow(display, window);
+    XEvent event {};
+    event.xunmap.type = UnmapNotify;
+    event.xunmap.event = DefaultRootWindow(display);
+    event.xunmap.window = window;
+    event.xunmap.from_configure = False;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureNotifyMask | SubstructureRedirectMask,
+        &event);
+    // Properties written before the window manager has let go could be wiped
+    // by its clean-up of the withdrawn window.
+    const Atom wmStateAtom = atom(display, "WM_STATE");
+    for (int waited = 0; waited < 2000; waited += 5) {
+        XSync(display, False);
+        if (!managed(display, window, wmStateAtom))
+            break;
+        usleep(5000);
     }
-    // All atoms in one request: each lookup on its own is a round trip to a
-    // server that is busy mapping windows at start-up.
-    const char* names[8] = { "_NET_WM_WINDOW_TYPE", type, "_NET_WM_STATE" };
-    int count = 3;
-    for (const char** state = states; *state; ++state)
-        names[count++] = *state;
-    Atom atoms[8] = {};
-    if (!XInternAtoms(display, const_cast<char**>(names), count, False, atoms))
-        return;
-    XChangeProperty(display, window, atoms[0], XA_ATOM, 32, PropModeReplace,
-        reinterpret_cast<const unsigned char*>(&atoms[1]), 1);
-    for (int i = 3; i < count; ++i)
-        sendWmState(display, window, atoms[2], 1, atoms[i]);
+    prepareWindowRole(display, window, role);
+    XMapWindow(display, window);
+    XFlush(display);
 }
 
 void leaveOnTop(Display* display, unsigned long window)

@@ -20,6 +20,15 @@ QSize defaultScreenSize(Display* display);
 int defaultScreenNumber(Display* display);
 
 void setWindowRole(Display* display, unsigned long window, WindowRole role);
+// Writes the role's window type and states straight into the properties of a
+// window that is not mapped yet. A window manager reads the type only when it
+// takes a window on and ignores state requests for unmapped windows, so a role
+// is only honoured in full when it is in place before the map.
+void prepareWindowRole(Display* display, unsigned long window, WindowRole role);
+// Gives a mapped window a new role the way a window manager honours it: the
+// window is withdrawn, gets the role's properties and is mapped again. Waits
+// (a bounded time) until the window manager has let go of the window.
+void remapWithRole(Display* display, unsigned long window, WindowRole role);
 // Takes back the full-screen and above states of the Dock role.
 void leaveOnTop(Display* display, unsigned long window);
 // One EWMH _NET_WM_STATE request; action 0 removes, 1 adds.

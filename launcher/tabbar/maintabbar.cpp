@@ -123,24 +123,15 @@ MainTabBar::MainTabBar(SimpleSettings* settings, QWidget* parent)
 
     buildTabs();
 
-    // The application object lives in the launcher shell, which this library
-    // does not link; connect by name when it offers the slot.
-    if (qApp && qApp->metaObject()->indexOfSlot("slotLaunch(ApplicationItem*)") >= 0)
-        connect(this, SIGNAL(launch(ApplicationItem*)), qApp, SLOT(slotLaunch(ApplicationItem*)));
-
-    helpTimer = std::make_unique<QTimer>();
+    helpTimer = new QTimer(this);
     helpTimer->setSingleShot(true);
     // A coarse timer may fire up to 5 % early, which would shorten the lock.
     helpTimer->setTimerType(Qt::PreciseTimer);
-    connect(helpTimer.get(), &QTimer::timeout, this, &MainTabBar::slotLaunchHelpTimeout);
+    connect(helpTimer, &QTimer::timeout, this, &MainTabBar::slotLaunchHelpTimeout);
 }
 
-MainTabBar::~MainTabBar()
-{
-    helpItem.reset();
-    helpTimer->stop();
-    helpTimer.reset();
-}
+// Out of line: the help record's type is complete only here.
+MainTabBar::~MainTabBar() = default;
 
 void MainTabBar::loadSkin(bool keepOnFailure)
 {

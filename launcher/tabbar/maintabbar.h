@@ -93,7 +93,7 @@ private:
     int helpLeft = -1;
     int helpRight = -1;
     bool canLaunchHelp = true;
-    std::unique_ptr<QTimer> helpTimer;
+    QTimer* helpTimer = nullptr;
 
     QFont tabFont;
     std::vector<Tab> tabs; // parallel to the QTabBar's own tab list

@@ -43,6 +43,46 @@ QStringList atomProperty(unsigned long window, const char* property)
     return names;
 }
 
+QList<unsigned long> windowListProperty(unsigned long window, const char* property)
+{
+    QList<unsigned long> windows;
+    Display* dpy = display();
+    if (!dpy)
+        return windows;
+    if (!window)
+        window = DefaultRootWindow(dpy);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(dpy, window, XInternAtom(dpy, property, False), 0, 1024, False, XA_WINDOW, &type,
+            &format, &count, &after, &data)
+            == Success
+        && data && format == 32) {
+        const Window* ids = reinterpret_cast<const Window*>(data);
+        for (unsigned long i = 0; i < count; ++i)
+            windows << ids[i];
+    }
+    if (data)
+        XFree(data);
+    return windows;
+}
+
+QList<unsigned long> stackingOrder()
+{
+    QList<unsigned long> order;
+    Display* dpy = display();
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (dpy && XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count; ++i)
+            order << children[i];
+    }
+    if (children)
+        XFree(children);
+    return order;
+}
+
 unsigned long topLevelFrame(unsigned long window)
 {
     Display* dpy = display();

@@ -4,6 +4,7 @@
 // the Xvfb that tests/harness/vtest starts. No X headers leak from here.
 
 #include <QImage>
+#include <QList>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -13,6 +14,12 @@ namespace XSupport {
 // Atom names of a window property holding atoms (for instance
 // "_NET_WM_WINDOW_TYPE" or "_NET_WM_STATE"), in property order.
 QStringList atomProperty(unsigned long window, const char* property);
+// Windows of a property holding window ids, in property order; window 0 is
+// the root (for instance "_NET_CLIENT_LIST_STACKING", bottom to top).
+QList<unsigned long> windowListProperty(unsigned long window, const char* property);
+// The top-level windows (frames, for managed windows) as the server stacks
+// them, bottom to top.
+QList<unsigned long> stackingOrder();
 // The frame the window manager put around `window`, or the window itself.
 unsigned long topLevelFrame(unsigned long window);
 

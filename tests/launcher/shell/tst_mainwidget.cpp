@@ -1,3 +1,4 @@
+#include "applicationitem.h"
 #include "contentsview.h"
 #include "fixture.h"
 #include "mainapp.h"
@@ -62,6 +63,7 @@ private slots:
     void cleanup();
     void showLauncherMakesTheWindowTheDesktop();
     void closeRequestIsRefused();
+    void bothViewsLaunchThroughTheApplicationObject();
     void followsTheScreenSize();
     void reloadOnSigusr1KeepsTheCurrentTabByLabel();
     void reloadWithUnreadableLayoutChangesNothing();
@@ -122,6 +124,22 @@ void TestMainWidget::showLauncherMakesTheWindowTheDesktop()
     QCOMPARE(ReceiverCount::of(window->mainTabBar(), SIGNAL(tabChanged(QString))), 1);
     QCOMPARE(ReceiverCount::of(window->mainContentsView(), SIGNAL(nextTab(bool))), 1);
     QCOMPARE(ReceiverCount::of(window->mainContentsView(), SIGNAL(launchHelp())), 1);
+}
+
+void TestMainWidget::bothViewsLaunchThroughTheApplicationObject()
+{
+    MainWidget* window = startWindow();
+    QVERIFY(window);
+    const QString ran = QDir::tempPath() + QStringLiteral("/launched-by-");
+    ApplicationItem item;
+    item.exec = QStringLiteral("touch ") + ran + QStringLiteral("bar");
+    emit window->mainTabBar()->launch(&item);
+    item.exec = QStringLiteral("touch ") + ran + QStringLiteral("view");
+    emit window->mainContentsView()->launch(&item);
+    QTRY_VERIFY(QFile::exists(ran + QStringLiteral("bar")));
+    QTRY_VERIFY(QFile::exists(ran + QStringLiteral("view")));
+    QCOMPARE(ReceiverCount::of(window->mainTabBar(), SIGNAL(launch(ApplicationItem*))), 1);
+    QCOMPARE(ReceiverCount::of(window->mainContentsView(), SIGNAL(launch(ApplicationItem*))), 1);
 }
 
 void TestMainWidget::closeRequestIsRefused()

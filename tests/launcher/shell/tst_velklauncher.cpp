@@ -1,5 +1,6 @@
 #include "fixture.h"
 #include "paths.h"
+#include "launcherskins.h"
 #include "wmready.h"
 #include "xsupport.h"
 
@@ -114,30 +115,7 @@ void TestVelkLauncher::initTestCase()
         "if [ ! -e /tmp/loads ] && [ -p /tmp/gate ]; then : > /tmp/waiting; read x < /tmp/gate; fi\n"
         "echo load >> /tmp/loads\n"
         + recordSignals("/tmp/modetool-signals") + "echo home\n");
-    const QString skins = QString::fromLatin1(Paths::dataDir) + QLatin1Char('/');
-    QDir().mkpath(skins);
-    const struct {
-        const char* name;
-        QSize size;
-        QRgb colour;
-    } pictures[] = {
-        { "home_barbg.png", { 8, 40 }, 0xff3050a0 },
-        { "home_selleftbarbg.png", { 6, 40 }, 0xffe0e0e0 },
-        { "home_seltabrbg.png", { 8, 40 }, 0xfff0f0f0 },
-        { "home_selrightbarbg.png", { 6, 40 }, 0xffe0e0e0 },
-        { "home_tabdividerbg.png", { 2, 40 }, 0xff202020 },
-        { "home_icon_background.png", { 64, 64 }, 0x40ffffff },
-        { "home_folderbarbg.png", { 8, 30 }, 0xff808080 },
-        { "home_go_up_button_hi.png", { 30, 30 }, 0xffffff00 },
-        { "home_go_up_button_norm.png", { 30, 30 }, 0xffa0a000 },
-        { "main_background.png", { 64, 48 }, 0xff204060 },
-        { "help.png", { 32, 32 }, 0xff00a000 },
-    };
-    for (const auto& picture : pictures) {
-        QImage image(picture.size, QImage::Format_ARGB32);
-        image.fill(picture.colour);
-        QVERIFY(image.save(skins + QLatin1String(picture.name)));
-    }
+    QVERIFY(LauncherSkins::write());
 }
 
 void TestVelkLauncher::exitsWith255WithoutAWindowWhenNoLayoutExists()

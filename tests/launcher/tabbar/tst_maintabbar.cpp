@@ -23,17 +23,6 @@
 
 #include <memory>
 
-// The launcher's application object offers slotLaunch(ApplicationItem*); the
-// bar must find it by name, so the test runs under a stand-in with that slot.
-class TestApp : public QApplication {
-    Q_OBJECT
-public:
-    using QApplication::QApplication;
-    QList<ApplicationItem*> launched;
-public slots:
-    void slotLaunch(ApplicationItem* item) { launched << item; }
-};
-
 namespace {
 
 const QString skinDir = QString::fromLatin1(Paths::dataDir);
@@ -244,7 +233,6 @@ void TestMainTabBar::initTestCase()
 void TestMainTabBar::cleanup()
 {
     qApp->setProperty("globalStrut", QVariant());
-    static_cast<TestApp*>(qApp)->launched.clear();
 }
 
 // ---- geometry and pixels -------------------------------------------------
@@ -594,7 +582,6 @@ void TestMainTabBar::keys()
     QCOMPARE(bar->currentIndex(), expected);
     QCOMPARE(changed.count(), expected == 1 ? 0 : 1);
     QCOMPARE(launched.count(), launches);
-    QCOMPARE(static_cast<TestApp*>(qApp)->launched.size(), launches);
 }
 
 // ---- help -----------------------------------------------------------------
@@ -625,7 +612,6 @@ void TestMainTabBar::helpRecord()
     QCOMPARE(launched.count(), 1);
     auto* item = launched.at(0).at(0).value<ApplicationItem*>();
     QVERIFY(item);
-    QVERIFY(static_cast<TestApp*>(qApp)->launched == QList<ApplicationItem*> { item });
 
     QCOMPARE(item->icon, skinDir + QStringLiteral("/help.png"));
     QCOMPARE(item->selectedIcon, QString());
@@ -859,7 +845,7 @@ void TestMainTabBar::sizeHintHonoursGlobalStrut()
 
 int main(int argc, char** argv)
 {
-    TestApp app(argc, argv);
+    QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     TestMainTabBar test;
     return QTest::qExec(&test, argc, argv);
