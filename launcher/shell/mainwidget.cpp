@@ -156,9 +156,10 @@ void MainWidget::applySettings()
 
 void MainWidget::showLauncher()
 {
-    // The login page's dock role was in place when the window was mapped, and
-    // window managers take on a window's type only at its map: without a new
-    // map the desktop would keep the dock's layer and could cover programs.
+    // The window manager took the login page's window on before it was given
+    // the dock type, and reads a window's type only when it takes a window
+    // on: without a new map the desktop would stay in the page's full-screen
+    // layer, above every program.
     if (mappedAsDock) {
         ::remapWithRole(appDisplay(), winId(), Desktop);
         mappedAsDock = false;
@@ -167,6 +168,9 @@ void MainWidget::showLauncher()
     tabBar->show();
     contentsView->show();
     layout->activate();
+    // Window managers give no focus of their own to a desktop window when it
+    // appears, and the grid is worked with the keyboard from the start.
+    activateWindow();
     connectViews();
     if (tabBar->count() > 0)
         contentsView->slotTabChanged(tabBar->tabText(0));
@@ -210,10 +214,13 @@ void MainWidget::showEvent(QShowEvent* event)
     // (a desktop it has taken on as a normal window it raises over programs).
     if (!mapped && !event->spontaneous()) {
         mapped = true;
+        // The login page takes its dock role once mapped, as before: a window
+        // managed as a dock from its map is refused the full-screen state that
+        // keeps the page above every program. Leaving it needs a new map
+        // (see showLauncher()).
         mappedAsDock = settings && settings->requireLogin;
-        if (mappedAsDock)
-            ::prepareWindowRole(appDisplay(), winId(), Dock);
-        else if (!classicDesktopChosen()) // a window handed over to the full desktop keeps no role
+        // A window handed over to the full desktop keeps no role at all.
+        if (!mappedAsDock && !classicDesktopChosen())
             ::prepareWindowRole(appDisplay(), winId(), Desktop);
     }
     QWidget::showEvent(event);

@@ -63,7 +63,7 @@ private:
     ContentsView* contentsView = nullptr;
     LoginPage* loginPage = nullptr;
     std::unique_ptr<SimpleSettings> settings;
-    // Whether the window was first mapped as the login page (Dock role).
+    // Whether the window was first mapped as the login page.
     bool mappedAsDock = false;
     bool mapped = false;
     std::vector<WaitedProcess> pendingCommands;
