@@ -9,7 +9,8 @@ QString shellQuote(const QString& text)
         = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789./");
     QString quoted;
     quoted.reserve(text.size() * 2);
-    for (const QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
         // A backslash before a line end is a line continuation to the shell and
         // would swallow it; a line end inside single quotes survives.
         if (c == QLatin1Char('\n')) {
@@ -19,6 +20,10 @@ QString shellQuote(const QString& text)
         if (!plain.contains(c))
             quoted += QLatin1Char('\\');
         quoted += c;
+        // One backslash per character: one between the halves of a surrogate
+        // pair would leave two lone halves, which no 8-bit encoding can carry.
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            quoted += text.at(++i);
     }
     return quoted;
 }

@@ -45,6 +45,10 @@ if(VELK_SANITIZE)
       -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(velk_sanitizers INTERFACE -fsanitize=address,undefined)
 endif()
+# The fuzz build: all code gets libFuzzer's coverage, so it can steer.
+if(VELK_FUZZ)
+  target_compile_options(velk_sanitizers INTERFACE -fsanitize=fuzzer-no-link)
+endif()
 
 add_library(velk_defaults INTERFACE)
 target_link_libraries(velk_defaults INTERFACE velk_warnings velk_buildflags velk_sanitizers)

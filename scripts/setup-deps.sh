@@ -21,6 +21,8 @@ packages=(
     dbus-daemon at-spi2-core python3-pyatspi
     # real desktop entries and icons: terminal programs, a Qt and a GTK program
     vim htop featherpad gpicview
+    # fuzzing: clang with libFuzzer and the sanitizers' runtimes
+    clang libclang-rt-14-dev
     # the package test: man pages, a throw-away user and Debian's checks
     man-db passwd lintian desktop-file-utils
 )

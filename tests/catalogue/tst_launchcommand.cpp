@@ -36,7 +36,7 @@ QStringList hostileNames(const QString& marker)
         QStringLiteral("\\\"$(touch %1)").arg(marker), QStringLiteral("`touch %1`\\`").arg(marker),
         QStringLiteral(") ; touch %1 ; (").arg(marker),
         QStringLiteral("' \" \\ * ? [a] ~ # | & < > ( ) { } ! % $HOME ${HOME}"),
-        QString::fromUtf8("Ölé 字 \t tab"), QStringLiteral("-n"), QStringLiteral("%c %i %%width%%") };
+        QString::fromUtf8("Ölé 字 \t tab \U0001F600 𝄞"), QStringLiteral("-n"), QStringLiteral("%c %i %%width%%") };
     QString controls;
     for (ushort u = 1; u < 0x20; ++u)
         controls += QChar(u);
@@ -84,6 +84,8 @@ void TestLaunchCommand::shellQuoteEscapesAllButPlainCharacters_data()
     QTest::newRow("non-ASCII letter") << QString::fromUtf8("Éditeur") << QString::fromUtf8("\\Éditeur");
     QTest::newRow("line end") << "a\nb"
                               << "a'\n'b";
+    QTest::newRow("beyond the basic plane") << QString::fromUtf8("a\U0001F600b")
+                                            << QString::fromUtf8("a\\\U0001F600b");
 }
 
 void TestLaunchCommand::shellQuoteEscapesAllButPlainCharacters()
@@ -100,7 +102,7 @@ void TestLaunchCommand::shellQuoteGivesBackAnyNameThroughTheShell()
     const QString marker = QDir::tempPath() + QStringLiteral("/ran");
     QStringList names = { QStringLiteral("; touch %1").arg(marker), QStringLiteral("$(touch %1)").arg(marker),
         QStringLiteral("`touch %1`").arg(marker), QStringLiteral("a && touch %1").arg(marker),
-        QStringLiteral("' \" \\ * ? [a] ~ # | & < > ( ) { } ! %"), QString::fromUtf8("Ölé 字 \t tab"),
+        QStringLiteral("' \" \\ * ? [a] ~ # | & < > ( ) { } ! %"), QString::fromUtf8("Ölé 字 \t tab \U0001F600 𝄞"),
         QStringLiteral("line\nend"), QStringLiteral("-n") };
     // Random strings over printable ASCII and a few non-ASCII letters.
     QRandomGenerator random(4711);
