@@ -321,7 +321,7 @@ private:
         tab->id = attribute(attributes, "id");
         tab->icon = attribute(attributes, "icon");
         tab->background = attributes.hasAttribute(QLatin1String("background"))
-            ? resolveSkinImage(*m_settings, attribute(attributes, "background"))
+            ? picture(m_skinPictures, attributes.value(QLatin1String("background")), true)
             : m_defaultBackground;
         m_tabs.push_back({ std::move(tab), line, { int(m_names.size()), int(m_names.size()) } });
         return int(m_tabs.size()) - 1;
@@ -329,14 +329,26 @@ private:
 
     // Icons are data-folder relative even when written as absolute paths;
     // selected icons are skin pictures.
-    Icons readIcons(const QXmlStreamAttributes& attributes) const
+    Icons readIcons(const QXmlStreamAttributes& attributes)
     {
         Icons icons;
         if (attributes.hasAttribute(QLatin1String("icon")))
-            icons.icon = dataFile(attribute(attributes, "icon"));
+            icons.icon = picture(m_icons, attributes.value(QLatin1String("icon")), false);
         if (attributes.hasAttribute(QLatin1String("selected_icon")))
-            icons.selectedIcon = resolveSkinImage(*m_settings, attribute(attributes, "selected_icon"));
+            icons.selectedIcon
+                = picture(m_skinPictures, attributes.value(QLatin1String("selected_icon")), true);
         return icons;
+    }
+
+    // A layout names the same few pictures again and again; each full path
+    // is made once and shared, so that a long path per entry costs nothing.
+    QString picture(QHash<QString, QString>& made, QStringView value, bool skin)
+    {
+        const QString name = value.toString();
+        auto found = made.constFind(name);
+        if (found == made.constEnd())
+            found = made.insert(name, skin ? resolveSkinImage(*m_settings, name) : dataFile(name));
+        return found.value();
     }
 
     static std::unique_ptr<CategoryItem> makeItem(Icons&& icons)
@@ -674,6 +686,8 @@ private:
     std::vector<int> m_namesWithoutLang;
     std::vector<int> m_descsWithoutLang;
 
+    QHash<QString, QString> m_icons;
+    QHash<QString, QString> m_skinPictures;
     QHash<QString, SimpleCategory*> m_tabById;
     QHash<std::pair<const CategoryContents*, QString>, CategoryContents*> m_folderByName;
     bool m_laterFoldersMade = false;
