@@ -20,25 +20,33 @@ namespace {
 
 // The page picture fitted to the window, kept so that the repaints of a
 // failure or a Caps Lock change neither reload nor rescale it.
+// The anchor follows the window's logical size; on a dense screen the
+// picture is fitted to the screen's own pixels (ratio set), so it is drawn
+// at the same place but sharp.
 struct PagePicture {
     QSize window;
+    qreal ratio = 1;
     QImage image; // null: the picture could not be loaded
     QPoint anchor;
 };
 
-const PagePicture& pagePicture(const QSize& window)
+const PagePicture& pagePicture(const QSize& window, qreal ratio)
 {
     static PagePicture cached;
     static bool valid = false;
-    if (valid && cached.window == window)
+    if (valid && cached.window == window && cached.ratio == ratio)
         return cached;
-    cached = PagePicture { window, QImage(QStringLiteral("%1/login_page.jpg").arg(Paths::dataDir)), {} };
+    cached
+        = PagePicture { window, ratio, QImage(QStringLiteral("%1/login_page.jpg").arg(Paths::dataDir)), {} };
     cached.anchor = loginPageAnchor(QSize(), QSize());
-    if (!cached.image.isNull() && cached.image.size() != window) {
-        const QImage scaled = cached.image.scaled(window, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QSize pixels = (QSizeF(window) * ratio).toSize();
+    if (!cached.image.isNull() && cached.image.size() != pixels) {
+        const QImage scaled = cached.image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         if (!scaled.isNull()) {
-            cached.anchor = loginPageAnchor(cached.image.size(), scaled.size());
+            if (cached.image.size() != window)
+                cached.anchor = loginPageAnchor(cached.image.size(), window);
             cached.image = scaled;
+            cached.image.setDevicePixelRatio(ratio);
         }
     }
     valid = true;
@@ -133,10 +141,13 @@ LoginPage::~LoginPage() = default;
 
 void LoginPage::paintLoginPage()
 {
-    const PagePicture& picture = pagePicture(size());
+    const qreal ratio = devicePixelRatioF();
+    const PagePicture& picture = pagePicture(size(), ratio);
+    const QSize pageSize = picture.image.isNull() ? size() : picture.image.deviceIndependentSize().toSize();
     // A fresh pixmap every time: a pixmap made from the kept picture would
     // share its identity, and the palette would take it for the old page.
-    QPixmap page(picture.image.isNull() ? size() : picture.image.size());
+    QPixmap page((QSizeF(pageSize) * ratio).toSize());
+    page.setDevicePixelRatio(ratio);
     if (picture.image.isNull()) {
         // No picture: the texts and widgets still stand where they belong.
         page.fill(QApplication::palette(this).color(QPalette::Window));
@@ -153,7 +164,7 @@ void LoginPage::paintLoginPage()
         loginFailed ? QCoreApplication::translate("MainWidget", "Login failed.") : QString(),
         capsLockOn ? QCoreApplication::translate("MainWidget", "Warning: Caps Lock on.") : QString() };
     const LoginPageLayout layout = layoutLoginPage(
-        page.size(), picture.anchor, passwordEdit->size(), loginButton->size(), texts, measure);
+        pageSize, picture.anchor, passwordEdit->size(), loginButton->size(), texts, measure);
 
     const QColor textColor = m_settings ? m_settings->selItemTextColor : QColor(Qt::black);
     painter.setPen(QPen(textColor, 0, Qt::SolidLine));

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRect>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -249,12 +250,14 @@ void TestScaling::doubleDensityLooksTheSame_data()
     QTest::addColumn<QByteArray>("scale");
     QTest::addColumn<QByteArray>("dpi");
     QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<bool>("login");
 
     const QStringList tools { "Tab" };
     const QStringList folder { "Tab", "Tab", "Return" };
-    QTest::newRow("scale 2, tab") << QByteArray("2") << QByteArray() << tools;
-    QTest::newRow("scale 2, folder") << QByteArray("2") << QByteArray() << folder;
-    QTest::newRow("Xft.dpi 192, folder") << QByteArray() << QByteArray("192") << folder;
+    QTest::newRow("scale 2, tab") << QByteArray("2") << QByteArray() << tools << false;
+    QTest::newRow("scale 2, folder") << QByteArray("2") << QByteArray() << folder << false;
+    QTest::newRow("Xft.dpi 192, folder") << QByteArray() << QByteArray("192") << folder << false;
+    QTest::newRow("scale 2, login page") << QByteArray("2") << QByteArray() << QStringList() << true;
 }
 
 void TestScaling::doubleDensityLooksTheSame()
@@ -262,7 +265,12 @@ void TestScaling::doubleDensityLooksTheSame()
     QFETCH(QByteArray, scale);
     QFETCH(QByteArray, dpi);
     QFETCH(QStringList, keys);
+    QFETCH(bool, login);
 
+    const QString marker = QDir::homePath() + QStringLiteral("/.VelkLauncher/requireLogin");
+    if (login)
+        Fixture::writeFile(marker, {});
+    const auto removeMarker = qScopeGuard([&] { QFile::remove(marker); });
     const QString tag = QString::fromLatin1(QTest::currentDataTag())
                             .replace(QLatin1String(", "), QLatin1String("-"))
                             .replace(QLatin1Char(' '), QLatin1Char('-'));
