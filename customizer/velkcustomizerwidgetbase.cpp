@@ -133,4 +133,8 @@ void VelkCustomizerWidgetBase::languageChange()
     m_btnDown->setText(tr("&Down"));
     m_btnOk->setText(tr("&OK"));
     m_btnCancel->setText(tr("&Cancel"));
+    // The captions above the lists name them for assistive technology, said
+    // without mnemonic and colon.
+    m_availableListBox->setAccessibleName(tr("Available Favorites"));
+    m_currentListBox->setAccessibleName(tr("Current Favorites"));
 }

@@ -123,5 +123,15 @@ Mit „Nach oben“ und „Nach unten“ legen Sie die Reihenfolge Ihrer Favorit
         <source>&amp;Cancel</source>
         <translation>&amp;Abbrechen</translation>
     </message>
+    <message>
+        <location line="+3"/>
+        <source>Available Favorites</source>
+        <translation>Verfügbare Favoriten</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Current Favorites</source>
+        <translation>Aktuelle Favoriten</translation>
+    </message>
 </context>
 </TS>

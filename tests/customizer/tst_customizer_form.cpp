@@ -4,6 +4,7 @@
 #include "velkcustomizerwidgetbase.h"
 #include "xsupport.h"
 
+#include <QAccessible>
 #include <QBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -89,6 +90,8 @@ private slots:
     void sizeRule();
     void mnemonics_data();
     void mnemonics();
+    void accessibleNames_data();
+    void accessibleNames();
 };
 
 void TestCustomizerForm::layoutTree_data()
@@ -277,6 +280,44 @@ void TestCustomizerForm::mnemonics()
     } else {
         QTRY_COMPARE(QApplication::focusWidget(), widget);
     }
+}
+
+void TestCustomizerForm::accessibleNames_data()
+{
+    QTest::addColumn<bool>("german");
+    QTest::addColumn<QStringList>("names"); // the lists, then the buttons in form order
+
+    QTest::newRow("English") << false
+                             << QStringList { "Available Favorites", "Current Favorites", "Add", "Remove",
+                                    "Up", "Down", "OK", "Cancel" };
+    QTest::newRow("German") << true
+                            << QStringList { "Verfügbare Favoriten", "Aktuelle Favoriten", "Hinzufügen",
+                                   "Entfernen", "Nach oben", "Nach unten", "OK", "Abbrechen" };
+}
+
+void TestCustomizerForm::accessibleNames()
+{
+    QFETCH(bool, german);
+    QFETCH(QStringList, names);
+
+    QTranslator translator;
+    if (german) {
+        QVERIFY(translator.load(QStringLiteral(VELK_BUILD_DIR "/data/translations/VelkLauncher_de.qm")));
+        QCoreApplication::installTranslator(&translator);
+    }
+    VelkCustomizerWidgetBase form(nullptr, nullptr, {});
+    QStringList read;
+    const QList<QWidget*> widgets { form.m_availableListBox, form.m_currentListBox, form.m_btnAdd,
+        form.m_btnRemove, form.m_btnUp, form.m_btnDown, form.m_btnOk, form.m_btnCancel };
+    for (QWidget* widget : widgets) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(accessible);
+        QCOMPARE(
+            accessible->role(), qobject_cast<QPushButton*>(widget) ? QAccessible::Button : QAccessible::List);
+        read << accessible->text(QAccessible::Name);
+    }
+    QCoreApplication::removeTranslator(&translator);
+    QCOMPARE(read, names);
 }
 
 QTEST_MAIN(TestCustomizerForm)

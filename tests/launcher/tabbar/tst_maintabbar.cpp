@@ -6,6 +6,7 @@
 #include "simplesettings.h"
 #include "xsupport.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -203,6 +204,7 @@ private slots:
     void reloadKeepsCurrentTabByLabel();
     void sizeHintHonoursGlobalStrut_data();
     void sizeHintHonoursGlobalStrut();
+    void accessibleTabsAndHelpArea();
 };
 
 void TestMainTabBar::initTestCase()
@@ -841,6 +843,58 @@ void TestMainTabBar::sizeHintHonoursGlobalStrut()
     QVERIFY(showAt(window, QRect(10, 500, 400, 100)));
     QCOMPARE(window.width(), 400);
     QCOMPARE(inLayout->height(), expected.height());
+}
+
+// What assistive technology is told: the tabs by label where the bar drew
+// them, the current one selected, then the help area; pressing either works
+// as a click does, and a reload keeps the tree in step.
+void TestMainTabBar::accessibleTabsAndHelpArea()
+{
+    auto settings = makeSettings({ "Work", "Play", "Tools" });
+    MainTabBar bar(settings.get(), nullptr);
+    QVERIFY(showAt(bar, QRect(10, 300, 500, 32)));
+    QTRY_VERIFY(bar.helpArea().isValid());
+    QSignalSpy changed(&bar, &MainTabBar::tabChanged);
+    QSignalSpy launched(&bar, &MainTabBar::launch);
+
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&bar);
+    QVERIFY(list);
+    QCOMPARE(list->role(), QAccessible::PageTabList);
+    QCOMPARE(list->childCount(), 4);
+    const QStringList labels { "Work", "Play", "Tools" };
+    for (int i = 0; i < 3; ++i) {
+        QAccessibleInterface* tab = list->child(i);
+        QVERIFY(tab);
+        QCOMPARE(tab->role(), QAccessible::PageTab);
+        QCOMPARE(tab->text(QAccessible::Name), labels.at(i));
+        QCOMPARE(
+            tab->rect(), QRect(bar.mapToGlobal(bar.tabGeometry(i).topLeft()), bar.tabGeometry(i).size()));
+        QCOMPARE(tab->state().selected, i == 0);
+        QCOMPARE(list->indexOfChild(tab), i);
+        QCOMPARE(list->child(i), tab); // the same object every time
+        QCOMPARE(list->childAt(tab->rect().center().x(), tab->rect().center().y()), tab);
+    }
+    QAccessibleInterface* help = list->child(3);
+    QCOMPARE(help->role(), QAccessible::Button);
+    QCOMPARE(help->text(QAccessible::Name), QStringLiteral("Help"));
+    QCOMPARE(help->text(QAccessible::Description), QStringLiteral("Access on-line help"));
+    QCOMPARE(help->rect(), QRect(bar.mapToGlobal(bar.helpArea().topLeft()), bar.helpArea().size()));
+
+    list->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(labelsOf(changed), QStringList { "Tools" });
+    QVERIFY(list->child(2)->state().selected);
+    QVERIFY(!list->child(0)->state().selected);
+    help->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(launched.count(), 1);
+
+    // Fewer tabs after a reload: the help area follows them, a tab gone is gone.
+    auto fewer = makeSettings({ "Tools" });
+    bar.reload(fewer.get());
+    QCOMPARE(list->childCount(), 2);
+    QCOMPARE(list->child(0)->text(QAccessible::Name), QStringLiteral("Tools"));
+    QCOMPARE(list->child(1), help);
+    QCOMPARE(list->indexOfChild(help), 1);
+    QVERIFY(list->child(2) == nullptr);
 }
 
 int main(int argc, char** argv)
