@@ -301,7 +301,9 @@ void TestVelkLauncher::endlessSettingsFilesAreNotRead()
         QVERIFY(launcher.waitForFinished(20000));
         QCOMPARE(launcher.exitCode(), 255);
     } else {
-        QVERIFY(!windowOf(launcher.processId()).isEmpty());
+        // A search may fail while the window manager still tears down the
+        // windows of the launcher before; it is asked again.
+        QTRY_VERIFY_WITH_TIMEOUT(!windowOf(launcher.processId()).isEmpty(), 30000);
         QCOMPARE(launcher.state(), QProcess::Running);
         launcher.terminate();
         QVERIFY(launcher.waitForFinished());
