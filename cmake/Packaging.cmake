@@ -57,8 +57,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 # it for the window manager) and the programs the shipped layout starts.
 set(CPACK_STRIP_FILES TRUE)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "x11-xserver-utils, psmisc, fonts-dejavu-core")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "openbox, x11-utils, xterm, x11-apps")
+# The session needs an EWMH window manager (velk-session prefers openbox).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "x11-xserver-utils, psmisc, fonts-dejavu-core, openbox | fluxbox | x-window-manager")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "tint2, xdg-utils, x11-utils, xterm, x11-apps")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 
 # What Debian asks of every package beside its programs: the licence in the

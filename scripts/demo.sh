@@ -5,9 +5,9 @@
 #                   [--size 1024x768] [--shot FILE.png] [--seconds N]
 #
 # With a screen (DISPLAY set) the launcher runs in a nested X server window
-# (Xephyr) with openbox, until that window is closed. Without one it runs on a
-# virtual X server, saves a screen shot (default build/demo-<mode>-<lang>.png)
-# and stops.
+# (Xephyr) with openbox and the session's task list (tint2), until that window
+# is closed. Without one it runs on a virtual X server with one program open,
+# saves a screen shot (default build/demo-<mode>-<lang>.png) and stops.
 #
 # The machine is not changed: the launcher sees the build tree's skins,
 # translations and mode through a private mount namespace, and a throw-away HOME.
@@ -71,6 +71,9 @@ if [ "$lang" = en ]; then locale=C.UTF-8; else
     case "$lang" in *_*) locale=$lang.UTF-8 ;; *) locale=${lang}_$(echo "$lang" | tr a-z A-Z).UTF-8 ;; esac
 fi
 export QT_QPA_PLATFORM=xcb
+panel() { # the task list of the X session, with its shipped configuration
+    if command -v tint2 >/dev/null; then tint2 -c "$top/data/xsession/tint2rc" >/dev/null 2>&1 & fi
+}
 
 start_x() { # $1: the X server command line without display
     local fd=$home/displayfd
@@ -87,6 +90,7 @@ if [ -n "${DISPLAY:-}" ]; then
     xserver=$!
     openbox --sm-disable >/dev/null 2>&1 &
     sleep 0.5
+    panel
     LC_ALL=$locale "$build/launcher/shell/VelkLauncher" &
     echo "demo: VelkLauncher runs in the Xephyr window; close that window to stop."
     wait "$xserver" || true
@@ -94,8 +98,12 @@ else
     start_x Xvfb -screen 0 "${size}x24" -nolisten tcp
     openbox --sm-disable >/dev/null 2>&1 &
     sleep 0.5
+    panel
     LC_ALL=$locale "$build/launcher/shell/VelkLauncher" &
     launcher=$!
+    sleep 1
+    # A program above the desktop, and its button in the task list.
+    xlogo -geometry 260x220+640+380 >/dev/null 2>&1 &
     sleep "$seconds"
     kill -0 "$launcher" 2>/dev/null || { echo "demo: VelkLauncher stopped early" >&2; exit 1; }
     shot=${shot:-$build/demo-$mode-$lang.png}

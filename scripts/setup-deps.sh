@@ -10,7 +10,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
     libstartup-notification0-dev libx11-dev libxtst-dev libxcb1-dev libpam0g-dev libgl-dev
     # run
-    x11-xserver-utils psmisc fonts-dejavu-core openbox
+    x11-xserver-utils psmisc fonts-dejavu-core openbox tint2 xdg-utils
     # icon themes and Qt's scalable icons
     libqt6svg6 hicolor-icon-theme adwaita-icon-theme
     # the demo layout's applications

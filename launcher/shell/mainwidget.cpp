@@ -60,6 +60,10 @@ MainWidget::MainWidget(QWidget* parent, const char* name, Qt::WindowFlags f)
             if (watched == screen())
                 slotScreenResized(int(QGuiApplication::screens().indexOf(watched)));
         });
+        connect(watched, &QScreen::availableGeometryChanged, this, [this, watched] {
+            if (watched == screen())
+                followWorkArea();
+        });
     };
     for (QScreen* each : QGuiApplication::screens())
         watchScreen(each);
@@ -172,6 +176,9 @@ void MainWidget::showLauncher()
     // appears, and the grid is worked with the keyboard from the start.
     activateWindow();
     connectViews();
+    desktopShown = true;
+    tabBar->installEventFilter(this);
+    followWorkArea();
     if (tabBar->count() > 0)
         contentsView->slotTabChanged(tabBar->tabText(0));
     startCommand("(sleep 10; killall -USR1 netwatch battwatch)&");
@@ -205,6 +212,39 @@ void MainWidget::slotScreenResized(int screen)
     const QScreen* target = QGuiApplication::screens().value(screen);
     if (target)
         resize(target->geometry().size());
+    followWorkArea();
+}
+
+void MainWidget::followWorkArea()
+{
+    const QScreen* current = screen();
+    if (!desktopShown || !current)
+        return;
+    // The tab bar's strip is kept free of maximised programs, so that the
+    // tabs stay in reach whatever the user has opened.
+    const qreal ratio = devicePixelRatioF();
+    const int strut = tabBar->isVisible() ? tabBar->height() : 0;
+    ::setTopStrut(appDisplay(), winId(), qRound((y() + strut) * ratio), qRound(x() * ratio),
+        qRound((x() + width()) * ratio) - 1);
+
+    // The window stays as large as the screen, but nothing of the launcher
+    // goes under a panel: the work area is the screen without the panels'
+    // strips (and without the launcher's own, which the tab bar fills).
+    const QRect all = current->geometry();
+    const QRect work = current->availableGeometry();
+    if (work.isEmpty() || !all.contains(work)) {
+        layout->setContentsMargins(0, 0, 0, 0);
+        return;
+    }
+    layout->setContentsMargins(work.left() - all.left(), qMax(0, work.top() - all.top() - strut),
+        all.right() - work.right(), all.bottom() - work.bottom());
+}
+
+bool MainWidget::eventFilter(QObject* object, QEvent* event)
+{
+    if (object == tabBar && event->type() == QEvent::Resize)
+        followWorkArea();
+    return QWidget::eventFilter(object, event);
 }
 
 void MainWidget::showEvent(QShowEvent* event)

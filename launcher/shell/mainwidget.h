@@ -41,6 +41,8 @@ public:
     MainTabBar* mainTabBar() const { return tabBar; }
     ContentsView* mainContentsView() const { return contentsView; }
 
+    bool eventFilter(QObject* object, QEvent* event) override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -49,6 +51,9 @@ private Q_SLOTS:
     void slotScreenResized(int screen);
 
 private:
+    // Keeps the tab bar's strip free of maximised programs and the views off
+    // the panels' strips.
+    void followWorkArea();
     void connectViews();
     void disconnectViews();
 
@@ -66,6 +71,7 @@ private:
     // Whether the window was first mapped as the login page.
     bool mappedAsDock = false;
     bool mapped = false;
+    bool desktopShown = false;
     std::vector<WaitedProcess> pendingCommands;
 };
 

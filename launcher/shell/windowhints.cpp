@@ -167,6 +167,22 @@ void remapWithRole(Display* display, unsigned long window, WindowRole role)
     XFlush(display);
 }
 
+void setTopStrut(Display* display, unsigned long window, int height, int left, int right)
+{
+    if (!display)
+        return;
+    const long top = qMax(0, height);
+    // Older window managers know only _NET_WM_STRUT; _NET_WM_STRUT_PARTIAL
+    // also says which part of the edge is taken.
+    const long strut[4] = { 0, 0, top, 0 };
+    const long partial[12] = { 0, 0, top, 0, 0, 0, 0, 0, top ? left : 0, top ? right : 0, 0, 0 };
+    XChangeProperty(display, window, atom(display, "_NET_WM_STRUT"), XA_CARDINAL, 32, PropModeReplace,
+        reinterpret_cast<const unsigned char*>(strut), 4);
+    XChangeProperty(display, window, atom(display, "_NET_WM_STRUT_PARTIAL"), XA_CARDINAL, 32, PropModeReplace,
+        reinterpret_cast<const unsigned char*>(partial), 12);
+    XFlush(display);
+}
+
 void leaveOnTop(Display* display, unsigned long window)
 {
     if (!display)

@@ -29,6 +29,10 @@ void prepareWindowRole(Display* display, unsigned long window, WindowRole role);
 // window is withdrawn, gets the role's properties and is mapped again. Waits
 // (a bounded time) until the window manager has let go of the window.
 void remapWithRole(Display* display, unsigned long window, WindowRole role);
+// Reserves a strip `height` pixels high along the top of the screen, from x =
+// left to x = right, that window managers keep maximised windows out of
+// (0 takes the reservation back).
+void setTopStrut(Display* display, unsigned long window, int height, int left, int right);
 // Takes back the full-screen and above states of the Dock role.
 void leaveOnTop(Display* display, unsigned long window);
 // One EWMH _NET_WM_STATE request; action 0 removes, 1 adds.

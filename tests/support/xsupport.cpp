@@ -68,6 +68,35 @@ QList<unsigned long> windowListProperty(unsigned long window, const char* proper
     return windows;
 }
 
+void requestWmState(unsigned long window, bool add, const char* state, const char* second)
+{
+    Display* dpy = display();
+    if (!dpy)
+        return;
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(dpy, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = add ? 1 : 0;
+    event.xclient.data.l[1] = long(XInternAtom(dpy, state, False));
+    event.xclient.data.l[2] = second ? long(XInternAtom(dpy, second, False)) : 0;
+    event.xclient.data.l[3] = 2; // from a pager, which window managers obey
+    XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureNotifyMask | SubstructureRedirectMask, &event);
+    XSync(dpy, False);
+}
+
+QRect frameGeometry(unsigned long window)
+{
+    Display* dpy = display();
+    XWindowAttributes attributes {};
+    const Window frame = topLevelFrame(window);
+    if (!dpy || !XGetWindowAttributes(dpy, frame, &attributes))
+        return {};
+    return QRect(attributes.x, attributes.y, attributes.width + 2 * attributes.border_width,
+        attributes.height + 2 * attributes.border_width);
+}
+
 QList<unsigned long> stackingOrder()
 {
     QList<unsigned long> order;

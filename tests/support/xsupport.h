@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +18,12 @@ QStringList atomProperty(unsigned long window, const char* property);
 // Windows of a property holding window ids, in property order; window 0 is
 // the root (for instance "_NET_CLIENT_LIST_STACKING", bottom to top).
 QList<unsigned long> windowListProperty(unsigned long window, const char* property);
+// Asks the window manager to add (or remove) up to two _NET_WM_STATE states of
+// a window, as a pager does (for instance "_NET_WM_STATE_MAXIMIZED_VERT").
+void requestWmState(unsigned long window, bool add, const char* state, const char* second = nullptr);
+// The window's outer rectangle on the screen, frame included.
+QRect frameGeometry(unsigned long window);
+
 // The top-level windows (frames, for managed windows) as the server stacks
 // them, bottom to top.
 QList<unsigned long> stackingOrder();

@@ -15,7 +15,7 @@ class TestXSession : public QObject {
 
 private slots:
     void desktopFileStartsTheSessionScript();
-    void windowManagerRunsBeforeTheLauncher();
+    void windowManagerAndPanelRunBeforeTheLauncher();
 };
 
 void TestXSession::desktopFileStartsTheSessionScript()
@@ -28,7 +28,7 @@ void TestXSession::desktopFileStartsTheSessionScript()
     QVERIFY(!entry.value("Name").toString().isEmpty());
 }
 
-void TestXSession::windowManagerRunsBeforeTheLauncher()
+void TestXSession::windowManagerAndPanelRunBeforeTheLauncher()
 {
     QVERIFY(qEnvironmentVariableIsSet("DISPLAY"));
     QTemporaryDir dir;
@@ -36,10 +36,19 @@ void TestXSession::windowManagerRunsBeforeTheLauncher()
     const QString launcher = QStringLiteral(VELK_LAUNCHER_PATH);
     QVERIFY(Fixture::overlayWritable(launcher.section('/', 0, -2)));
     const QString seen = dir.filePath("seen");
-    // The fake launcher records what the window manager announced when it started.
+    const QString panelConfig = QStringLiteral(VELK_PANEL_CONFIG);
+    Fixture::writeFile(panelConfig, Fixture::readFile(Fixture::sourceDir() + "/data/xsession/tint2rc"));
+    // The fake launcher records what the window manager announced when it
+    // started, and the strip the panel reserves once it is up.
     Fixture::writeScript(launcher,
         QStringLiteral("xprop -root _NET_SUPPORTING_WM_CHECK >'%1' 2>&1\n"
-                       "echo \"args $#\" >>'%1'\nexit 3\n")
+                       "echo \"args $#\" >>'%1'\n"
+                       "for i in $(seq 200); do\n"
+                       "  w=$(xdotool search --onlyvisible --class tint2 2>/dev/null | head -n 1)\n"
+                       "  [ -n \"$w\" ] && xprop -id \"$w\" _NET_WM_STRUT >>'%1' && break\n"
+                       "  sleep 0.05\n"
+                       "done\n"
+                       "exit 3\n")
             .arg(seen)
             .toUtf8());
 
@@ -53,6 +62,8 @@ void TestXSession::windowManagerRunsBeforeTheLauncher()
     const QByteArray record = Fixture::readFile(seen);
     QVERIFY2(record.contains("window id"), record.constData());
     QVERIFY(record.contains("args 0"));
+    // The shipped panel configuration: a strip along the bottom only.
+    QVERIFY2(record.contains("_NET_WM_STRUT(CARDINAL) = 0, 0, 0, 32"), record.constData());
 }
 
 QTEST_GUILESS_MAIN(TestXSession)

@@ -20,6 +20,8 @@ namespace {
 
 const QRgb iconColour = 0xffff00ff;
 const QRgb otherIconColour = 0xff00ffff;
+const QRgb lastIconColour = 0xffffff00;
+const QRgb fillerIconColour = 0xff806040;
 
 QStringList windowsOf(const QStringList& query)
 {
@@ -58,6 +60,20 @@ bool allAbove(const QStringList& programs, const QString& launcher)
     return !programs.isEmpty();
 }
 
+// The bounding box of the screen's pixels in `colour`.
+QRect areaOf(QRgb colour)
+{
+    const QImage screen = XSupport::grabScreen();
+    QRect area;
+    for (int y = 0; y < screen.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(screen.constScanLine(y));
+        for (int x = 0; x < screen.width(); ++x)
+            if ((line[x] | 0xff000000) == colour)
+                area |= QRect(x, y, 1, 1);
+    }
+    return area;
+}
+
 // The centre of the first screen area painted in `colour`.
 QPoint findColour(QRgb colour)
 {
@@ -85,10 +101,16 @@ private slots:
     void cleanup();
     void programsStayAboveTheDesktop_data();
     void programsStayAboveTheDesktop();
+    void panelLeadsBackToProgramsAndKeepsTheLauncherInReach();
 
 private:
+    void writeLayout(int fillers);
+    void startLauncher();
+
     QProcess launcher;
+    QString launcherWindow;
     QProcess program;
+    QProcess panel;
 };
 
 void TestSession::initTestCase()
@@ -109,31 +131,52 @@ void TestSession::initTestCase()
     // A fixed place keeps the program off the spots the test clicks.
     Fixture::writeFile(home + QStringLiteral("/logo.desktop"),
         "[Desktop Entry]\nType=Application\nName=Logo\nExec=xlogo -geometry 200x200+700+450\n");
-    Fixture::writeFile(home + QStringLiteral("/.VelkLauncher/simpleui.rc"),
-        "<simpleui>\n"
-        "  <backgroundimage barBackground=\"barbg.png\" selTabLeft=\"selleftbarbg.png\"\n"
-        "    selTabBackground=\"seltabrbg.png\" selTabRight=\"selrightbarbg.png\"\n"
-        "    tabDivider=\"tabdividerbg.png\" iconBackground=\"icon_background.png\"/>\n"
-        "  <simplecat id=\"Programs\"><name lang=\"en\">Programs</name></simplecat>\n"
-        "  <simplecat id=\"Other\"><name lang=\"en\">Other</name></simplecat>\n"
-        "  <parcel simplecat=\"Programs\" shortcut=\""
-            + home.toUtf8()
-            + "/logo.desktop\" icon=\"logo.png\"\n"
-              "    selected_icon=\""
-            + skins.toUtf8()
-            + "/logo.png\"><name lang=\"en\">Logo</name></parcel>\n"
-              "  <parcel simplecat=\"Other\" shortcut=\""
-            + home.toUtf8()
-            + "/logo.desktop\" icon=\"other.png\"\n"
-              "    selected_icon=\""
-            + skins.toUtf8()
-            + "/other.png\"><name lang=\"en\">Logo</name></parcel>\n"
-              "</simpleui>\n");
+    icon.fill(lastIconColour);
+    QVERIFY(icon.save(skins + QStringLiteral("/last.png")));
+    icon.fill(fillerIconColour);
+    QVERIFY(icon.save(skins + QStringLiteral("/filler.png")));
+}
+
+// The Programs tab holds the logo cell, `fillers` more cells and, with
+// fillers, a last cell of its own colour; the Other tab one cell.
+void TestSession::writeLayout(int fillers)
+{
+    const QByteArray home = QDir::homePath().toUtf8();
+    const QByteArray skins = QByteArray(Paths::dataDir);
+    const auto parcel = [&](const char* tab, const QByteArray& entry, const char* picture) {
+        return "  <parcel simplecat=\"" + QByteArray(tab) + "\" shortcut=\"" + entry + "\" icon=\"" + picture
+            + "\" selected_icon=\"" + skins + "/" + picture + "\"><name lang=\"en\">Logo</name></parcel>\n";
+    };
+    QByteArray xml = "<simpleui>\n"
+                     "  <backgroundimage barBackground=\"barbg.png\" selTabLeft=\"selleftbarbg.png\"\n"
+                     "    selTabBackground=\"seltabrbg.png\" selTabRight=\"selrightbarbg.png\"\n"
+                     "    tabDivider=\"tabdividerbg.png\" iconBackground=\"icon_background.png\"/>\n"
+                     "  <simplecat id=\"Programs\"><name lang=\"en\">Programs</name></simplecat>\n"
+                     "  <simplecat id=\"Other\"><name lang=\"en\">Other</name></simplecat>\n";
+    xml += parcel("Programs", home + "/logo.desktop", "logo.png");
+    for (int i = 1; i <= fillers; ++i) {
+        // Entries of their own: the catalogue keeps one cell per entry.
+        const QByteArray entry = home + "/filler" + QByteArray::number(i) + ".desktop";
+        Fixture::writeFile(
+            QString::fromUtf8(entry), "[Desktop Entry]\nType=Application\nName=Filler\nExec=xlogo\n");
+        xml += parcel("Programs", entry, i == fillers ? "last.png" : "filler.png");
+    }
+    xml += parcel("Other", home + "/logo.desktop", "other.png");
+    Fixture::writeFile(
+        QDir::homePath() + QStringLiteral("/.VelkLauncher/simpleui.rc"), xml + "</simpleui>\n");
+}
+
+void TestSession::startLauncher()
+{
+    launcher.setProcessChannelMode(QProcess::ForwardedChannels);
+    launcher.start(QString::fromLocal8Bit(VELKLAUNCHER), {});
+    QVERIFY(launcher.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(!(launcherWindow = windowOf(launcher.processId())).isEmpty(), 20000);
 }
 
 void TestSession::cleanup()
 {
-    for (QProcess* process : { &launcher, &program }) {
+    for (QProcess* process : { &launcher, &program, &panel }) {
         process->kill();
         process->waitForFinished();
     }
@@ -163,11 +206,10 @@ void TestSession::programsStayAboveTheDesktop()
     if (login)
         Fixture::writeFile(QDir::homePath() + QStringLiteral("/.VelkLauncher/requireLogin"), "");
 
-    launcher.setProcessChannelMode(QProcess::ForwardedChannels);
-    launcher.start(QString::fromLocal8Bit(VELKLAUNCHER), {});
-    QVERIFY(launcher.waitForStarted());
-    QString window;
-    QTRY_VERIFY_WITH_TIMEOUT(!(window = windowOf(launcher.processId())).isEmpty(), 20000);
+    writeLayout(0);
+    startLauncher();
+    const QString window = launcherWindow;
+    QVERIFY(!window.isEmpty());
     const unsigned long id = window.toULong();
 
     if (login) {
@@ -228,6 +270,69 @@ void TestSession::programsStayAboveTheDesktop()
     QTRY_VERIFY(findColour(otherIconColour).x() >= 0);
     QVERIFY(allAbove(programWindows(), window));
     QCOMPARE(launcher.state(), QProcess::Running);
+}
+
+void TestSession::panelLeadsBackToProgramsAndKeepsTheLauncherInReach()
+{
+    // The launcher follows the work area the window manager publishes; fluxbox
+    // publishes none that can be used (a single 0).
+    if (qEnvironmentVariable("VTEST_WM") == QLatin1String("fluxbox"))
+        QSKIP("the window manager publishes no work area");
+    writeLayout(40);
+    startLauncher();
+    const unsigned long id = launcherWindow.toULong();
+    const int screenBottom = XSupport::grabScreen().height();
+
+    // Without a panel the grid reaches the bottom of the screen.
+    QRect last;
+    XSupport::pressKey("End");
+    QTRY_VERIFY_WITH_TIMEOUT((last = areaOf(lastIconColour)).height() == 48, 20000);
+    const int gapBelow = screenBottom - last.bottom();
+
+    panel.start(
+        QStringLiteral("tint2"), { "-c", Fixture::sourceDir() + QStringLiteral("/data/xsession/tint2rc") });
+    QString panelWindow;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !(panelWindow = windowsOf({ "--onlyvisible", "--class", "tint2" }).value(0)).isEmpty(), 20000);
+    const QRect strip = XSupport::frameGeometry(panelWindow.toULong());
+    QCOMPARE(strip.bottom(), screenBottom - 1);
+    QVERIFY(strip.height() > 0 && strip.height() < 100);
+
+    // With it, the grid ends above the panel as it ended at the screen's edge.
+    XSupport::pressKey("Home");
+    XSupport::pressKey("End");
+    QTRY_COMPARE_WITH_TIMEOUT(strip.top() - areaOf(lastIconColour).bottom(), gapBelow, 10000);
+    QCOMPARE(areaOf(lastIconColour).height(), 48);
+
+    // A maximised program leaves the tab bar free, and the tabs work.
+    program.start(QStringLiteral("xlogo"), {});
+    QTRY_COMPARE_WITH_TIMEOUT(programWindows().size(), 1, 20000);
+    const QString logo = programWindows().value(0);
+    XSupport::requestWmState(
+        logo.toULong(), true, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
+    QTRY_VERIFY(
+        XSupport::atomProperty(logo.toULong(), "_NET_WM_STATE").contains("_NET_WM_STATE_MAXIMIZED_VERT"));
+    QRect maximised;
+    QTRY_VERIFY((maximised = XSupport::frameGeometry(logo.toULong())).width() > 1000);
+    const QRect tabs = areaOf(LauncherSkins::barColour);
+    QVERIFY(!tabs.isEmpty());
+    QVERIFY2(
+        maximised.top() > tabs.bottom(), qPrintable(QStringLiteral("program at %1").arg(maximised.top())));
+    QVERIFY(maximised.bottom() < strip.top());
+    QVERIFY(stackedAbove(logo, launcherWindow));
+    const QPoint otherTab(120, 5);
+    const QRgb unselected = screenPixel(otherTab);
+    XSupport::click(otherTab);
+    QTRY_VERIFY(screenPixel(otherTab) != unselected);
+    QVERIFY(stackedAbove(logo, launcherWindow));
+    QVERIFY(!XSupport::atomProperty(id, "_NET_WM_STATE").contains("_NET_WM_STATE_HIDDEN"));
+
+    // A minimised program comes back through its button in the task list.
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), { "windowminimize", logo }), 0);
+    QTRY_VERIFY(programWindows().isEmpty());
+    XSupport::click(QPoint(strip.left() + 60, strip.center().y()));
+    QTRY_COMPARE_WITH_TIMEOUT(programWindows(), QStringList { logo }, 10000);
+    QVERIFY(stackedAbove(logo, launcherWindow));
 }
 
 QTEST_MAIN(TestSession)
