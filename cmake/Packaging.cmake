@@ -57,9 +57,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 # it for the window manager) and the programs the shipped layout starts.
 set(CPACK_STRIP_FILES TRUE)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The session needs an EWMH window manager (velk-session prefers openbox).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "x11-xserver-utils, psmisc, fonts-dejavu-core, openbox | fluxbox | x-window-manager")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "tint2, xdg-utils, x11-utils, xterm, x11-apps")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "x11-xserver-utils, psmisc, fonts-dejavu-core")
+# The X session: an EWMH window manager, the task list, and a way to the
+# desktop's default browser for the help.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "openbox | fluxbox, tint2, xdg-utils, x11-utils, xterm, x11-apps")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 
 # What Debian asks of every package beside its programs: the licence in the

@@ -300,7 +300,9 @@ for need in libqt6core6 libqt6gui6 libqt6widgets6 libqt6xml6 libstartup-notifica
     x11-xserver-utils psmisc fonts-dejavu-core; do
     grep -qx "$need" "$work/depends" || fail "Depends lacks $need: $depends"
 done
-names "$recommends" | grep -qx openbox || fail "Recommends lacks openbox: $recommends"
+for want in openbox tint2 xdg-utils; do
+    names "$recommends" | grep -qx "$want" || fail "Recommends lacks $want: $recommends"
+done
 
 # Every library a program loads directly, and the Qt plugins it needs on X
 # (the xcb platform, JPEG for the login page picture), must come from a
