@@ -3,6 +3,7 @@
 #include "applicationitem.h"
 #include "catalogueops.h"
 #include "categoryitem.h"
+#include "densepicture.h"
 #include "launchable.h"
 #include "paths.h"
 #include "simplesettings.h"
@@ -43,30 +44,36 @@ QFont textFont()
 
 // The back button picture widened to `textWidth` + 44 columns: the left part
 // as it is, column 38 repeated under the text, then the source's last six
-// columns. The result is opaque.
+// columns. The result is opaque. Columns are logical: a picture for a dense
+// screen keeps as many of its own columns per logical one as it has.
 QImage stretchButton(const QImage& source, int textWidth, int height)
 {
-    const int width = textWidth + buttonFixedPart;
-    QImage result(width, height, QImage::Format_RGB32);
+    const qreal ratio = source.isNull() ? 1.0 : source.devicePixelRatio();
+    const int leftPart = qRound(buttonLeftPart * ratio);
+    const int rightPart = qRound(buttonRightPart * ratio);
+    const int middle = qRound(textWidth * ratio);
+    const int pixelHeight = qRound(height * ratio);
+    QImage result(leftPart + middle + rightPart, pixelHeight, QImage::Format_RGB32);
+    result.setDevicePixelRatio(ratio);
     result.fill(Qt::black);
     if (source.isNull() || height <= 0)
         return result;
     const QImage src = source.convertToFormat(QImage::Format_ARGB32);
     const int srcWidth = src.width();
-    const int rows = qMin(height, src.height());
+    const int rows = qMin(pixelHeight, src.height());
     for (int y = 0; y < rows; ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(y));
         auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
-        for (int x = 0; x < qMin(buttonLeftPart, srcWidth); ++x)
+        for (int x = 0; x < qMin(leftPart, srcWidth); ++x)
             out[x] = in[x] | 0xff000000u;
-        if (srcWidth > buttonLeftPart) {
-            for (int x = 0; x < textWidth; ++x)
-                out[buttonLeftPart + x] = in[buttonLeftPart] | 0xff000000u;
+        if (srcWidth > leftPart) {
+            for (int x = 0; x < middle; ++x)
+                out[leftPart + x] = in[leftPart] | 0xff000000u;
         }
-        for (int x = 0; x < buttonRightPart; ++x) {
-            const int from = srcWidth - buttonRightPart + x;
+        for (int x = 0; x < rightPart; ++x) {
+            const int from = srcWidth - rightPart + x;
             if (from >= 0)
-                out[textWidth + buttonLeftPart + x] = in[from] | 0xff000000u;
+                out[middle + leftPart + x] = in[from] | 0xff000000u;
         }
     }
     return result;
@@ -118,9 +125,12 @@ ContentsView::~ContentsView()
 
 void ContentsView::loadBarImages()
 {
-    folderBarImage = settings ? QImage(settings->folderBarBackground) : QImage();
-    upHighImage = settings ? QImage(settings->upFolderHigh) : QImage();
-    upNormImage = settings ? QImage(settings->upFolderNorm) : QImage();
+    // The bar and the back button are drawn from the best pictures for the
+    // screen's density.
+    const qreal ratio = devicePixelRatioF();
+    folderBarImage = settings ? loadDensePicture(settings->folderBarBackground, ratio) : QImage();
+    upHighImage = settings ? loadDensePicture(settings->upFolderHigh, ratio) : QImage();
+    upNormImage = settings ? loadDensePicture(settings->upFolderNorm, ratio) : QImage();
 }
 
 void ContentsView::reload(SimpleSettings* newSettings, const QString& tabLabel)
@@ -624,16 +634,18 @@ void ContentsView::composeFolderPage(int entryCount)
     }
 
     const QString label = tr("Back to %1 tab").arg(tabName);
-    const int buttonHeight = upNormImage.height();
+    const QSize buttonSize = logicalSize(upNormImage);
+    const int buttonHeight = buttonSize.height();
     const int textWidth = upArrow->setLabel(label, width(), buttonHeight);
     QImage normal = upNormImage;
     QImage high = upHighImage;
-    if (upNormImage.width() - buttonFixedPart < textWidth) {
+    if (buttonSize.width() - buttonFixedPart < textWidth) {
         normal = stretchButton(upNormImage, textWidth, buttonHeight);
         high = stretchButton(upHighImage, textWidth, buttonHeight);
     }
-    upArrow->setFixedSize(normal.width(), buttonHeight);
-    upArrow->move(page.columns() * columnPitch + page.leftMargin() - normal.width() - buttonRightInset,
+    const int buttonWidth = logicalSize(normal).width();
+    upArrow->setFixedSize(buttonWidth, buttonHeight);
+    upArrow->move(page.columns() * columnPitch + page.leftMargin() - buttonWidth - buttonRightInset,
         (barHeight - buttonHeight) / 2);
     upArrow->setHighlightTextColor(settings->selItemTextColor);
     upArrow->setNormalTextColor(settings->itemTextColor);
