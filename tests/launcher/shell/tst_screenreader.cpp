@@ -55,9 +55,12 @@ const Node* named(const QList<Node>& nodes, const QString& role, const QString& 
     return nullptr;
 }
 
-QString dumpPath(const QString& what)
+// What the reader found, for a person to read: one file per test row.
+QString dumpPath()
 {
-    return QStringLiteral(VELK_BUILD_DIR "/tests/launcher/shell/screenreader-%1.txt").arg(what);
+    return QStringLiteral(VELK_BUILD_DIR "/tests/launcher/shell/screenreader-%1-%2.txt")
+        .arg(QString::fromLatin1(QTest::currentTestFunction()),
+            QString::fromLatin1(QTest::currentDataTag()).toLower());
 }
 
 } // namespace
@@ -76,7 +79,8 @@ private slots:
 
 private:
     void startLauncher(const QByteArray& locale);
-    QList<Node> tree();
+    // The launcher's tree as the reader finds it; `moment` heads its part of the dump.
+    QList<Node> tree(const char* moment);
     // The role and name of the object that last gained the focus.
     QString lastAnnounced();
     bool announced(const QString& name, const QString& role = QStringLiteral("push button"));
@@ -151,11 +155,12 @@ void TestScreenReader::startLauncher(const QByteArray& locale)
     launcher.setProcessEnvironment(env);
     launcher.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     seen = int(focusLines.size());
+    QFile::remove(dumpPath());
     launcher.start(QStringLiteral(VELKLAUNCHER), {});
     QVERIFY(launcher.waitForStarted());
 }
 
-QList<Node> TestScreenReader::tree()
+QList<Node> TestScreenReader::tree(const char* moment)
 {
     QProcess client;
     client.setProcessEnvironment(environment);
@@ -164,7 +169,17 @@ QList<Node> TestScreenReader::tree()
         { QStringLiteral(SCREENREADER), QStringLiteral("tree"), QStringLiteral("VelkLauncher") });
     if (!client.waitForFinished(40000) || client.exitCode() != 0)
         return {};
-    return parseTree(client.readAllStandardOutput());
+    const QList<Node> nodes = parseTree(client.readAllStandardOutput());
+    QFile dump(dumpPath());
+    if (dump.open(QIODevice::Append)) {
+        dump.write(QByteArray("# ") + moment + "\n");
+        for (const Node& node : nodes)
+            dump.write(QStringLiteral("%1%2 \"%3\" \"%4\" [%5]\n")
+                           .arg(QString(node.depth * 2, QLatin1Char(' ')), node.role, node.name,
+                               node.description, node.states.join(QLatin1Char(',')))
+                           .toUtf8());
+    }
+    return nodes;
 }
 
 QString TestScreenReader::lastAnnounced()
@@ -225,15 +240,7 @@ void TestScreenReader::readsTheLauncher()
     // The first cell is what the user is on when the launcher comes up.
     QVERIFY(announced(terminal[0]));
 
-    QList<Node> nodes = tree();
-    QFile dump(dumpPath(QString::fromLatin1(QTest::currentDataTag()).toLower()));
-    if (dump.open(QIODevice::WriteOnly)) {
-        for (const Node& node : nodes)
-            dump.write(QStringLiteral("%1%2 \"%3\" \"%4\" [%5]\n")
-                           .arg(QString(node.depth * 2, QLatin1Char(' ')), node.role, node.name,
-                               node.description, node.states.join(QLatin1Char(',')))
-                           .toUtf8());
-    }
+    QList<Node> nodes = tree("first tab");
     QStringList tabNames;
     const QList<Node> tabNodes = withRole(nodes, QStringLiteral("page tab"));
     for (const Node& tab : tabNodes)
@@ -259,7 +266,7 @@ void TestScreenReader::readsTheLauncher()
     QVERIFY(announced(tools[1]));
     XSupport::pressKey("Left");
     QVERIFY(announced(tools[0]));
-    nodes = tree();
+    nodes = tree("second tab");
     QVERIFY(named(nodes, QStringLiteral("page tab"), tabs[1]));
     QVERIFY(named(nodes, QStringLiteral("page tab"), tabs[1])->states.contains(QLatin1String("selected")));
     QVERIFY(named(nodes, QStringLiteral("push button"), tools[0])->states.contains(QLatin1String("focused")));
@@ -277,7 +284,7 @@ void TestScreenReader::readsTheLauncher()
     QVERIFY(announced(play[0]));
     XSupport::pressKey("Return");
     QVERIFY(announced(play[1]));
-    nodes = tree();
+    nodes = tree("folder of the third tab");
     const Node* backButton = named(nodes, QStringLiteral("push button"), back);
     QVERIFY(backButton);
     QVERIFY(backButton->states.contains(QLatin1String("showing")));
@@ -307,7 +314,7 @@ void TestScreenReader::readsTheLoginPage()
     startLauncher(locale);
     // The field has the focus and says what it is for.
     QVERIFY(announced(field, QStringLiteral("password text")));
-    const QList<Node> nodes = tree();
+    const QList<Node> nodes = tree("login page");
     QVERIFY(named(nodes, QStringLiteral("password text"), field));
     QVERIFY(named(nodes, QStringLiteral("push button"), button));
 }
