@@ -1,5 +1,6 @@
 #!/bin/bash
-# Redraws the reference pictures of the golden-image test (tests/tools/render/golden/<mode>/)
+# Redraws the reference pictures of the golden-image test (tests/tools/render/golden/<mode>/
+# and golden/generated/)
 # when the look of the skins or the widgets changes on purpose:
 #
 #   scripts/update-golden.sh [BUILD_DIR]      (default build/)
@@ -16,5 +17,5 @@ if [ ! -f "$dir/CMakeCache.txt" ]; then
     cmake -S "$top" -B "$dir" -G Ninja >/dev/null
 fi
 cmake --build "$dir" --target tst_render velk-layout velk_skins
-VELK_UPDATE_GOLDEN=1 "$top/tests/harness/vtest" -- "$dir/tests/tools/render/tst_render" demoMatchesGolden
+VELK_UPDATE_GOLDEN=1 "$top/tests/harness/vtest" -- "$dir/tests/tools/render/tst_render" demoMatchesGolden generatedMatchesGolden
 echo "update-golden: references written to $top/tests/tools/render/golden/"

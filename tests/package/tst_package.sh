@@ -189,13 +189,16 @@ expect_file "$UISTYLE" x
 expect_file "$KCHECKPASS" x
 expect_file "$CLASSICDESK" x
 
-# The system-wide layout is the demo's installed form, which names the
-# desktop entries installed beside it and nothing in the build tree.
+# The system-wide layout is the real one; the demo's installed form names the
+# desktop entries installed beside it. Neither refers to the build tree.
 expect_file "$DATA_DIR/simpleui.rc"
 expect_file "$DATA_DIR/demo/simpleui.rc"
-cmp -s "$DEMO_INSTALLED_LAYOUT" "$root$DATA_DIR/simpleui.rc" ||
-    fail "$DATA_DIR/simpleui.rc is not the installed demo layout"
-grep -qF "$BUILD_DIR" "$root$DATA_DIR/simpleui.rc" && fail "$DATA_DIR/simpleui.rc refers to the build tree"
+cmp -s "$SYSTEM_LAYOUT" "$root$DATA_DIR/simpleui.rc" || fail "$DATA_DIR/simpleui.rc is not the system layout"
+cmp -s "$DEMO_INSTALLED_LAYOUT" "$root$DATA_DIR/demo/simpleui.rc" ||
+    fail "$DATA_DIR/demo/simpleui.rc is not the installed demo layout"
+for layout in simpleui.rc demo/simpleui.rc; do
+    if grep -qF "$BUILD_DIR" "$root$DATA_DIR/$layout"; then fail "$DATA_DIR/$layout refers to the build tree"; fi
+done
 for entry in "$SOURCE_DIR"/data/demo/applications/*.desktop; do
     expect_file "$DATA_DIR/demo/applications/$(basename "$entry")"
 done
@@ -266,12 +269,16 @@ done <"$work/installed"
 # An empty HOME, so the system copy is the one read; the mode comes from the
 # installed mode tool, set the way the manual page says.
 run_check() { # MODE
-    local home out status
+    local home out status rest
     home=$(mktemp -d "$root/tmp/home.XXXXXX")
     out=$(chroot "$root" /usr/bin/env -i PATH=$user_path HOME="${home#"$root"}" USER=user LC_ALL=C.UTF-8 \
         velk-layout check 2>&1)
     status=$?
-    [ $status = 0 ] && [ -z "$out" ] || fail "velk-layout check in mode $1: status $status, output: $out"
+    # The system layout names programs a machine may lack: those stay hidden,
+    # as meant; notes are no faults. Anything else is a fault of the installed files.
+    rest=$(grep -v -e ' is not available: desktop entry not found: ' -e ': note: ' <<<"$out" || true)
+    { [ $status = 0 ] || [ $status = 1 ]; } && [ -z "$rest" ] ||
+        fail "velk-layout check in mode $1: status $status, output: $rest"
 }
 mode=$(in_root "$UISTYLE" mode | head -n 1)
 [ "$mode" = home ] || fail "$UISTYLE mode prints '$mode' on a fresh install, not home"

@@ -2,13 +2,17 @@
 
 #include "catalogueops.h"
 #include "categoryitem.h"
+#include "desktopentry.h"
+#include "iconlookup.h"
 #include "launchable.h"
 #include "paths.h"
+#include "settingsfile.h"
 #include "simplecategory.h"
 #include "simplesettings.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QXmlStreamAttributes>
 
 #include <algorithm>
 
@@ -18,6 +22,58 @@ QString tr(const char* text)
 {
     return QCoreApplication::translate("LayoutChecker", text);
 }
+
+// The languages in which each "parcel" element of a layout file has a name
+// with text ("name" elements anywhere inside it, as the loader finds them).
+class NameLanguages : public SettingsFile::Handler {
+public:
+    struct Parcel {
+        int line = 0;
+        QString shortcut;
+        QString extraArgs;
+        QStringList langs;
+    };
+    std::vector<Parcel> parcels;
+
+    QString startElement(QStringView tag, const QXmlStreamAttributes& attributes, int line) override
+    {
+        ++depth;
+        if (tag == QLatin1String("parcel") && parcelDepth == 0) {
+            parcelDepth = depth;
+            parcels.push_back({ line, attributes.value(QLatin1String("shortcut")).toString(),
+                attributes.value(QLatin1String("extraargs")).toString(), {} });
+        } else if (tag == QLatin1String("name") && parcelDepth > 0 && nameDepth == 0) {
+            nameDepth = depth;
+            nameLang = attributes.value(QLatin1String("lang")).toString();
+            nameText.clear();
+        }
+        return {};
+    }
+    void endElement() override
+    {
+        if (depth == nameDepth) {
+            if (!nameText.isEmpty())
+                parcels.back().langs << nameLang;
+            nameDepth = 0;
+        }
+        if (depth == parcelDepth)
+            parcelDepth = 0;
+        --depth;
+    }
+    QString characters(QStringView text) override
+    {
+        if (nameDepth > 0)
+            nameText += text;
+        return {};
+    }
+
+private:
+    int depth = 0;
+    int parcelDepth = 0;
+    int nameDepth = 0;
+    QString nameLang;
+    QString nameText;
+};
 
 QString label(const CategoryItem& item)
 {
@@ -31,6 +87,11 @@ QString label(const CategoryItem& item)
 void LayoutChecker::report(const QString& file, int line, const QString& message)
 {
     m_problems.push_back({ file, line, message });
+}
+
+void LayoutChecker::note(const QString& file, int line, const QString& message)
+{
+    m_problems.push_back({ file, line, message, true });
 }
 
 void LayoutChecker::tabLoaded(const SimpleCategory& tab, int line)
@@ -78,8 +139,80 @@ void LayoutChecker::checkCatalogue(const SimpleSettings& settings, const QString
         checkPicture(layoutFile, line, tr("tab \"%1\": icon").arg(tab->id), icon);
         checkPicture(layoutFile, line, tr("tab \"%1\": background").arg(tab->id), tab->background);
     }
-    for (const auto& [item, line] : m_items)
+    // The loader keeps only the name it chose; whether the layout has one in
+    // its language shows only in the file. Entries are matched by line and
+    // identity, as one line may hold several.
+    NameLanguages names;
+    SettingsFile::read(layoutFile, &names);
+    const auto nameInLang = [&](const CategoryItem& item, int line) {
+        for (const NameLanguages::Parcel& parcel : names.parcels) {
+            if (parcel.line == line && parcel.shortcut == item.shortcut && parcel.extraArgs == item.extraArgs
+                && parcel.langs.contains(settings.lang))
+                return true;
+        }
+        return false;
+    };
+
+    for (const auto& [item, line] : m_items) {
         checkItem(*item, layoutFile, line);
+        if (isAvailable(*item))
+            checkCell(*item, layoutFile, line, settings.lang, nameInLang(*item, line));
+    }
+}
+
+void LayoutChecker::checkCell(
+    const CategoryItem& item, const QString& file, int line, const QString& lang, bool layoutNameInLang)
+{
+    const QString name = label(item);
+    std::optional<DesktopEntry> entry;
+    if (!item.isFolder && !item.shortcut.isEmpty()) {
+        const QString path = desktopEntryPath(item.shortcut);
+        QString reason;
+        entry = parseDesktopEntry(path, lang, &reason);
+        if (!entry) {
+            report(file, line, tr("entry \"%1\" gets no cell: desktop entry %2: %3").arg(name, path, reason));
+            return;
+        }
+        QStringList groups;
+        for (const QString& key : entry->ignoredKeys) {
+            const QString group = key.section(QStringLiteral(": "), 0, 0);
+            if (!groups.contains(group))
+                groups << group;
+        }
+        for (const QString& group : groups) {
+            QStringList keys;
+            for (const QString& key : entry->ignoredKeys) {
+                if (key.section(QStringLiteral(": "), 0, 0) == group)
+                    keys << key.section(QStringLiteral(": "), 1);
+            }
+            note(file, line,
+                tr("entry \"%1\": [%2] in its desktop entry is ignored (%3): only [Desktop Entry] counts")
+                    .arg(name, group, keys.join(QStringLiteral(", "))));
+        }
+    }
+
+    if (item.isFolder)
+        return; // a folder's name is the layout's alone, like a tab's
+
+    // The layout's own name wins over the desktop entry's; English names serve "en".
+    const bool english = lang == QLatin1String("en");
+    bool named;
+    if (!item.name.isEmpty())
+        named = english || layoutNameInLang;
+    else
+        named = entry && !entry->name.isEmpty() && (english || entry->nameLocalized);
+    if (!named)
+        report(file, line, tr("entry \"%1\" has no name in the layout's language \"%2\"").arg(name, lang));
+
+    if (!item.icon.isEmpty())
+        return; // the layout's pictures are checked as files
+    const QString icon = entry ? entry->icon : QString();
+    if (icon.isEmpty())
+        report(file, line, tr("entry \"%1\" has no icon").arg(name));
+    else if (!IconLookup::resolves(icon))
+        report(file, line,
+            tr("entry \"%1\": icon \"%2\" found neither in the icon folders nor in the icon theme")
+                .arg(name, icon));
 }
 
 void LayoutChecker::checkItem(const CategoryItem& item, const QString& file, int line)
@@ -129,9 +262,16 @@ const std::vector<LayoutChecker::Problem>& LayoutChecker::problems()
     return m_problems;
 }
 
+bool LayoutChecker::hasProblems() const
+{
+    return std::any_of(
+        m_problems.begin(), m_problems.end(), [](const Problem& problem) { return !problem.note; });
+}
+
 QString LayoutChecker::format(const Problem& problem)
 {
+    const QString message = problem.note ? QStringLiteral("note: ") + problem.message : problem.message;
     if (problem.line <= 0)
-        return QStringLiteral("%1: %2").arg(problem.file, problem.message);
-    return QStringLiteral("%1:%2: %3").arg(problem.file).arg(problem.line).arg(problem.message);
+        return QStringLiteral("%1: %2").arg(problem.file, message);
+    return QStringLiteral("%1:%2: %3").arg(problem.file).arg(problem.line).arg(message);
 }

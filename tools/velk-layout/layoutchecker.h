@@ -20,6 +20,8 @@ public:
         QString file;
         int line = 0;
         QString message;
+        // Worth knowing but harmless: leaves the exit status alone.
+        bool note = false;
     };
 
     void report(const QString& file, int line, const QString& message) override;
@@ -30,13 +32,21 @@ public:
     // Checks the loaded catalogue; `layoutFile` is the file it came from.
     void checkCatalogue(const SimpleSettings& settings, const QString& layoutFile);
 
-    // Every problem, ordered by file (in order of first mention) and line.
+    // Every problem and note, ordered by file (in order of first mention) and line.
     const std::vector<Problem>& problems();
-    // "FILE:LINE: message", or "FILE: message" for a file as a whole.
+    // Whether any of them is more than a note.
+    bool hasProblems() const;
+    // "FILE:LINE: message", or "FILE: message" for a file as a whole; notes
+    // have "note: " before the message.
     static QString format(const Problem& problem);
 
 private:
     void checkItem(const CategoryItem& item, const QString& file, int line);
+    // What the cell of an available entry would lack: a picture, a name in
+    // the layout's language; and what its desktop entry has that is ignored.
+    void checkCell(
+        const CategoryItem& item, const QString& file, int line, const QString& lang, bool layoutNameInLang);
+    void note(const QString& file, int line, const QString& message);
     void checkPicture(const QString& file, int line, const QString& what, const QString& path);
 
     std::vector<Problem> m_problems;

@@ -1,7 +1,10 @@
 // velk-layout: lets the people who write simpleui.rc see what the launcher
 // makes of it, through the launcher's own loader.
 //
-//   velk-layout check [FILE]   one line per problem; exit 0 none, 1 problems, 2 unreadable
+//   velk-layout generate [--lang LANG] [--out FILE]
+//                              a complete layout from the installed desktop entries
+//   velk-layout check [FILE]   one line per problem or note; exit 0 none (notes
+//                              aside), 1 problems, 2 unreadable
 //   velk-layout dump [FILE]    the loaded catalogue as JSON; same exit status
 //   velk-layout render [FILE] --size WxH [--mode M] [--lang L] --out DIR
 //                              one PNG per tab and folder, drawn by the launcher's
@@ -10,13 +13,14 @@
 // Without FILE the tool reads the file the launcher would choose.
 
 #include "catalogdump.h"
+#include "generatecommand.h"
 #include "layoutchecker.h"
 #include "layoutloader.h"
 #include "rendercommand.h"
 #include "simplesettings.h"
 
 #include <QApplication>
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QJsonDocument>
 
 #include <cstdio>
@@ -32,24 +36,43 @@ void printProblems(LayoutChecker& checker, FILE* stream)
         std::fprintf(stream, "%s\n", LayoutChecker::format(problem).toLocal8Bit().constData());
 }
 
+// A GUI application without a session warns about the runtime folder it does
+// not use here; a check's output is for the administrator's problems alone.
+QtMessageHandler previousHandler = nullptr;
+
+void filterMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // Only render draws; the other commands stay free of any display.
+    // Only render draws; the other commands need a GUI application only to
+    // look icons up in the icon theme, on the off-screen platform: they stay
+    // free of any display.
     if (argc > 1 && std::strcmp(argv[1], "render") == 0) {
         chooseRenderPlatform(argc, argv);
         QApplication app(argc, argv);
         return runRender(app.arguments().mid(2));
     }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    previousHandler = qInstallMessageHandler(filterMessages);
 
-    QCoreApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "generate") == 0)
+        return runGenerate(app.arguments().mid(2));
     const QStringList args = app.arguments().mid(1);
     const QString command = args.value(0);
     if (args.size() < 1 || args.size() > 2
         || (command != QLatin1String("check") && command != QLatin1String("dump"))) {
         std::fputs(qPrintable(QCoreApplication::translate("VelkLayout",
-                       "usage: velk-layout check [FILE]\n"
+                       "usage: velk-layout generate [--lang LANG] [--out FILE]\n"
+                       "       velk-layout check [FILE]\n"
                        "       velk-layout dump [FILE]\n"
                        "       velk-layout render [FILE] --size WxH [--mode M] [--lang L] --out DIR\n")),
             stderr);
@@ -71,5 +94,5 @@ int main(int argc, char** argv)
         const QByteArray json = QJsonDocument(dumpCatalogue(settings)).toJson(QJsonDocument::Indented);
         std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
     }
-    return checker.problems().empty() ? Clean : Problems;
+    return checker.hasProblems() ? Problems : Clean;
 }

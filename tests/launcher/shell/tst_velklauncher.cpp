@@ -102,6 +102,8 @@ private slots:
     void childrenStartWithDefaultSignals();
     void endlessSettingsFilesAreNotRead_data();
     void endlessSettingsFilesAreNotRead();
+    void oddShortcutsNeitherBlockNorGrow_data();
+    void oddShortcutsNeitherBlockNorGrow();
 };
 
 void TestVelkLauncher::initTestCase()
@@ -309,6 +311,61 @@ void TestVelkLauncher::endlessSettingsFilesAreNotRead()
         QVERIFY(launcher.waitForFinished());
     }
     QCOMPARE(launcher.readAllStandardError(), message);
+}
+
+void TestVelkLauncher::oddShortcutsNeitherBlockNorGrow_data()
+{
+    QTest::addColumn<QByteArray>("kind");
+    QTest::newRow("fifo without writer") << QByteArray("<fifo>");
+    QTest::newRow("link to /dev/zero") << QByteArray("<zero>");
+}
+
+// A shortcut that names a FIFO or an endless device on the tab shown first:
+// the launcher comes up, keeps serving its event loop and stays small.
+void TestVelkLauncher::oddShortcutsNeitherBlockNorGrow()
+{
+    QFETCH(QByteArray, kind);
+    const QString odd = QDir::tempPath() + QStringLiteral("/odd.desktop");
+    QFile::remove(odd);
+    QVERIFY(Fixture::makeEndlessFile(odd, kind));
+    const QString layout = QDir::homePath() + QStringLiteral("/.VelkLauncher/simpleui.rc");
+    QDir(layout).removeRecursively(); // an earlier test leaves a folder there
+    Fixture::writeFile(layout,
+        "<layout><simplecat id=\"Work\"><name lang=\"en\">Work</name></simplecat>\n"
+        "<parcel simplecat=\"Work\" shortcut=\""
+            + odd.toUtf8()
+            + "\"/>\n"
+              "<parcel simplecat=\"Work\" shortcut=\"debian-xterm.desktop\"/></layout>\n");
+    QFile::remove(loadLog);
+    QFile::remove(QStringLiteral("/tmp/gate")); // no waiting at the start here
+
+    QProcess launcher;
+    launcher.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    launcher.start(QStringLiteral(VELKLAUNCHER), {});
+    QVERIFY(launcher.waitForStarted());
+    const qint64 pid = launcher.processId();
+    const QString window = windowOf(pid);
+    QVERIFY(!window.isEmpty());
+    QTRY_COMPARE(XSupport::atomProperty(window.toULong(), "_NET_WM_WINDOW_TYPE"),
+        QStringList { "_NET_WM_WINDOW_TYPE_DESKTOP" });
+
+    // A reload is served, which reads the tab's entries again: the event loop runs.
+    const int before = loads();
+    kill(pid_t(pid), SIGUSR1);
+    QTRY_VERIFY_WITH_TIMEOUT(loads() > before, 20000);
+    QCOMPARE(launcher.state(), QProcess::Running);
+
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    QVERIFY(status.open(QIODevice::ReadOnly));
+    qint64 peakKb = 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            peakKb = line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    QVERIFY2(peakKb > 0 && peakKb < 400 * 1024, QByteArray::number(peakKb).constData());
+
+    launcher.terminate();
+    QVERIFY(launcher.waitForFinished());
 }
 
 QTEST_MAIN(TestVelkLauncher)

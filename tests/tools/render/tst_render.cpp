@@ -1,5 +1,6 @@
-// velk-layout render: the demo layout drawn in every UI mode must match the
-// reference pictures in golden/ pixel for pixel. When the look changes on
+// velk-layout render: the demo layout drawn in every UI mode, and a layout
+// that velk-layout generate wrote, must match the reference pictures in
+// golden/ pixel for pixel. When the look changes on
 // purpose, scripts/update-golden.sh runs this test with VELK_UPDATE_GOLDEN=1,
 // which writes the references instead of comparing.
 
@@ -143,45 +144,71 @@ private slots:
         QVERIFY2(run.status == 0, run.err.constData());
         QCOMPARE(run.err, QByteArray());
 
-        const QString goldenDir = QStringLiteral(VELK_GOLDEN_DIR "/") + golden;
-        if (updating()) {
-            QDir(goldenDir).removeRecursively();
-            QVERIFY(QDir().mkpath(goldenDir));
-            for (const QString& name : pictures(out))
-                QVERIFY(QFile::copy(out + QLatin1Char('/') + name, goldenDir + QLatin1Char('/') + name));
-            qInfo("references written to %s", qPrintable(goldenDir));
-            return;
-        }
-
         // Every tab and every folder a user can open, nested ones too.
-        const QStringList expected { "Favorites.png", "Play--toys--clocks.png", "Play--toys.png", "Play.png",
-            "Tools.png" };
-        QCOMPARE(pictures(out), expected);
-        QCOMPARE(pictures(goldenDir), expected);
+        matchesGolden(out, golden,
+            { "Favorites.png", "Play--toys--clocks.png", "Play--toys.png", "Play.png", "Tools.png" });
+    }
 
-        const QString failures
-            = QStringLiteral(VELK_FAILURES_DIR "/") + QString::fromLatin1(QTest::currentDataTag());
-        QDir(failures).removeRecursively();
-        QStringList mismatches;
-        for (const QString& name : expected) {
-            const QImage actual = QImage(out + QLatin1Char('/') + name).convertToFormat(QImage::Format_RGB32);
-            const QImage reference
-                = QImage(goldenDir + QLatin1Char('/') + name).convertToFormat(QImage::Format_RGB32);
-            QCOMPARE(actual.size(), QSize(1024, 768));
-            if (actual == reference)
-                continue;
-            QDir().mkpath(failures);
-            actual.save(failures + QLatin1Char('/') + name);
-            int differing = actual.size() == reference.size() ? 0 : -1;
-            if (differing == 0) {
-                const QString diffName = QFileInfo(name).completeBaseName() + QStringLiteral(".diff.png");
-                diffPicture(actual, reference, &differing).save(failures + QLatin1Char('/') + diffName);
-            }
-            mismatches << QStringLiteral("%1 (%2 pixels)").arg(name).arg(differing);
+    // A layout that velk-layout generate wrote from desktop entries of every
+    // kind of icon (small and large bitmaps, scalable pictures), with German
+    // names, one too long for two lines, in the home mode.
+    void generatedMatchesGolden()
+    {
+        const QString apps = QString::fromUtf8(Paths::applicationsDir);
+        QVERIFY(Fixture::mountTmpfs(QString(apps).chopped(1)));
+        QVERIFY(Fixture::overlayWritable(QString::fromUtf8(Paths::pixmapsDir)));
+        const QString scalable = QString::fromUtf8(Paths::iconsDir) + QStringLiteral("hicolor/scalable/apps");
+        QVERIFY(Fixture::overlayWritable(scalable));
+        QImage small(48, 48, QImage::Format_ARGB32);
+        small.fill(Qt::transparent);
+        for (int i = 8; i < 40; ++i) {
+            for (int j = 8; j < 40; ++j)
+                small.setPixelColor(i, j, QColor(200, 60, 40));
         }
-        QVERIFY2(mismatches.isEmpty(),
-            qPrintable(QStringLiteral("differs from %1: %2; actual and diff pictures in %3")
-                           .arg(goldenDir, mismatches.join(QStringLiteral(", ")), failures)));
+        QVERIFY(small.save(QString::fromUtf8(Paths::pixmapsDir) + QStringLiteral("velk-gen-calc.png")));
+        QImage large(128, 128, QImage::Format_ARGB32);
+        large.fill(QColor(40, 120, 200));
+        QVERIFY(large.save(QString::fromUtf8(Paths::pixmapsDir) + QStringLiteral("velk-gen-view.png")));
+        const QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64'>"
+                               "<circle cx='32' cy='32' r='28' fill='#2a9d4a'/>"
+                               "<rect x='20' y='20' width='24' height='24' fill='#ffffff'/></svg>\n";
+        Fixture::writeFile(scalable + QStringLiteral("/velk-gen-web.svg"), svg);
+        Fixture::writeFile(
+            scalable + QStringLiteral("/velk-gen-paint.svg"), QByteArray(svg).replace("2a9d4a", "9d2a8a"));
+        const auto entry = [&](const char* file, const QByteArray& keys) {
+            Fixture::writeFile(
+                apps + QLatin1String(file), "[Desktop Entry]\nType=Application\nExec=prog\n" + keys);
+        };
+        entry("calc.desktop", "Name=Calculator\nName[de]=Rechner\nIcon=velk-gen-calc\nCategories=Utility;\n");
+        entry("paint.desktop",
+            "Name=Paint\nName[de]=Zeichenprogramm mit einem viel zu langen Namen f\xc3\xbcr zwei Zeilen\n"
+            "Icon=velk-gen-paint\nCategories=Graphics;\n");
+        entry("view.desktop",
+            "Name=Viewer\nName[de_DE]=Bildbetrachter\nIcon=velk-gen-view\nCategories=Graphics;\n");
+        entry("web.desktop",
+            "Name=Web\nName[de]=Netz\nIcon=velk-gen-web\nCategories=Network;\n"
+            "[Desktop Action private]\nName=Private\nExec=prog --private\n");
+        entry("top.desktop",
+            "Name=Processes\nName[de]=Prozesse\nIcon=velk-gen-calc\nTerminal=true\n"
+            "Categories=System;\n");
+
+        const QString dir = QDir::tempPath() + QStringLiteral("/generated");
+        QVERIFY(QDir().mkpath(dir));
+        QProcess generate;
+        generate.start(QStringLiteral(VELK_LAYOUT_BIN),
+            { QStringLiteral("generate"), QStringLiteral("--lang"), QStringLiteral("de_DE"),
+                QStringLiteral("--out"), dir + QStringLiteral("/simpleui.rc") });
+        QVERIFY(generate.waitForFinished(60000));
+        QCOMPARE(generate.exitCode(), 0);
+
+        QFile::remove(QString::fromUtf8(Paths::modeTool));
+        const Run run = render(
+            { dir + QStringLiteral("/simpleui.rc"), QStringLiteral("--size"), QStringLiteral("1024x768"),
+                QStringLiteral("--mode"), QStringLiteral("home"), QStringLiteral("--lang"),
+                QStringLiteral("de_DE"), QStringLiteral("--out"), dir + QStringLiteral("/out") });
+        QVERIFY2(run.status == 0, run.err.constData());
+        matchesGolden(dir + QStringLiteral("/out"), QStringLiteral("generated"),
+            { "Favorites.png", "Graphics.png", "Internet.png", "System.png", "Utilities.png" });
     }
 
     // One picture per tab and folder, in the order the bar and the grid show
@@ -287,6 +314,49 @@ private slots:
         QCOMPARE(translated.copy(0, 0, 512, 768), german.copy(0, 0, 512, 768));
         QFile::remove(catalogue);
 #endif
+    }
+
+private:
+    // The pictures in `out` must be `expected` and equal those in golden/`golden`
+    // (which VELK_UPDATE_GOLDEN=1 writes instead).
+    void matchesGolden(const QString& out, const QString& golden, const QStringList& expected)
+    {
+        const QString goldenDir = QStringLiteral(VELK_GOLDEN_DIR "/") + golden;
+        if (updating()) {
+            QDir(goldenDir).removeRecursively();
+            QVERIFY(QDir().mkpath(goldenDir));
+            for (const QString& name : pictures(out))
+                QVERIFY(QFile::copy(out + QLatin1Char('/') + name, goldenDir + QLatin1Char('/') + name));
+            qInfo("references written to %s", qPrintable(goldenDir));
+            return;
+        }
+
+        QCOMPARE(pictures(out), expected);
+        QCOMPARE(pictures(goldenDir), expected);
+
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        const QString failures = QStringLiteral(VELK_FAILURES_DIR "/") + (tag.isEmpty() ? golden : tag);
+        QDir(failures).removeRecursively();
+        QStringList mismatches;
+        for (const QString& name : expected) {
+            const QImage actual = QImage(out + QLatin1Char('/') + name).convertToFormat(QImage::Format_RGB32);
+            const QImage reference
+                = QImage(goldenDir + QLatin1Char('/') + name).convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(actual.size(), QSize(1024, 768));
+            if (actual == reference)
+                continue;
+            QDir().mkpath(failures);
+            actual.save(failures + QLatin1Char('/') + name);
+            int differing = actual.size() == reference.size() ? 0 : -1;
+            if (differing == 0) {
+                const QString diffName = QFileInfo(name).completeBaseName() + QStringLiteral(".diff.png");
+                diffPicture(actual, reference, &differing).save(failures + QLatin1Char('/') + diffName);
+            }
+            mismatches << QStringLiteral("%1 (%2 pixels)").arg(name).arg(differing);
+        }
+        QVERIFY2(mismatches.isEmpty(),
+            qPrintable(QStringLiteral("differs from %1: %2; actual and diff pictures in %3")
+                           .arg(goldenDir, mismatches.join(QStringLiteral(", ")), failures)));
     }
 };
 

@@ -1,7 +1,9 @@
 #include "fixture.h"
 #include "paths.h"
+#include "velklayoutrun.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,28 +15,6 @@ namespace {
 // The worked example of the layout format, shared with the loader's tests.
 const QByteArray workedExample
     = Fixture::readFile(Fixture::sourceDir() + QStringLiteral("/tests/catalogue/workedexample.rc"));
-
-struct Run {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run velkLayout(const QStringList& args, const QByteArray& lcAll = "C.UTF-8")
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("LC_ALL", QString::fromLatin1(lcAll));
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(VELK_LAYOUT_BIN), args);
-    Run run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.status = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
-}
 
 QString dataFile(const QString& name)
 {
@@ -85,9 +65,13 @@ private slots:
         QCOMPARE(run.status, 1);
         QCOMPARE(run.err, QByteArray());
         const QString f = file;
+        // The names are English only, and solitaire's desktop entry names no icon.
         QCOMPARE(QString::fromUtf8(run.out),
-            f + ":10: entry \"chat.desktop\" is not shown for language \"de_DE\" (include: zh_TW zh_CN)\n" + f
-                + ":11: entry \"update.desktop\" has \"updatepack\" 1: skipped\n" + f
+            f + ":8: entry \"browser.desktop\" has no name in the layout's language \"de_DE\"\n" + f
+                + ":9: entry \"solitaire.desktop\" has no name in the layout's language \"de_DE\"\n" + f
+                + ":9: entry \"solitaire.desktop\" has no icon\n" + f
+                + ":10: entry \"chat.desktop\" is not shown for language \"de_DE\" (include: zh_TW zh_CN)\n"
+                + f + ":11: entry \"update.desktop\" has \"updatepack\" 1: skipped\n" + f
                 + ":12: entry \"toy.desktop\": folder \"toys\" not found in tab \"Play\": dropped\n");
 
         // For zh_TW the chat entry is kept, and reported as not available.
@@ -134,6 +118,21 @@ private slots:
             << QByteArray()
             << QStringList { ":3: \"name\" element without \"lang\" attribute is "
                              "never used" };
+        QTest::newRow("no name anywhere")
+            << QByteArray("<parcel simplecat='T' shortcut='b.desktop'/>") << QByteArray()
+            << QStringList { ":3: entry \"b.desktop\" has no name in the layout's language \"en\"" };
+        QTest::newRow("icon of the desktop entry nowhere")
+            << QByteArray("<parcel simplecat='T' shortcut='c.desktop'/>") << QByteArray()
+            << QStringList { ":3: entry \"c.desktop\": icon \"velk-none\" found neither in the icon folders "
+                             "nor in the icon theme" };
+        QTest::newRow("desktop entry that is a FIFO")
+            << QByteArray("<parcel simplecat='T' shortcut='fifo.desktop'/>") << QByteArray()
+            << QStringList { ":3: entry \"fifo.desktop\" gets no cell: desktop entry "
+                             "/usr/share/applications/fifo.desktop: not a regular file" };
+        QTest::newRow("action group: a note, no problem")
+            << QByteArray("<parcel simplecat='T' shortcut='d.desktop'/>") << QByteArray()
+            << QStringList { ":3: note: entry \"d.desktop\": [Desktop Action new] in its desktop entry is "
+                             "ignored (Name, Exec): only [Desktop Entry] counts" };
         QTest::newRow("favourite matching nothing")
             << QByteArray(
                    "<simplecat id='Favorites' icon='t.png'/><parcel simplecat='T' shortcut='a.desktop'/>")
@@ -151,7 +150,8 @@ private slots:
         QFETCH(QStringList, lines);
         for (const char* name : { "home_x", "t.png", "main_background.png" })
             Fixture::writeFile(dataFile(QLatin1String(name)), "png");
-        Fixture::writeFile("/usr/share/applications/a.desktop", "[Desktop Entry]\n");
+        Fixture::writeFile("/usr/share/applications/a.desktop",
+            "[Desktop Entry]\nName=A\nIcon=" + QFile::encodeName(dataFile("t.png")) + "\n");
         const QString favFile = QDir::homePath() + "/.VelkLauncher/favorites.rc";
         QFile::remove(favFile);
         if (!favorites.isEmpty())
@@ -165,8 +165,19 @@ private slots:
         Fixture::writeFile(file,
             "<r>\n<simplecat id='T' icon='t.png'><name lang='en'>T</name></simplecat>\n" + body + "\n</r>\n");
 
+        Fixture::writeFile("/usr/share/applications/b.desktop",
+            "[Desktop Entry]\nIcon=" + QFile::encodeName(dataFile("t.png")) + "\n");
+        Fixture::writeFile("/usr/share/applications/c.desktop", "[Desktop Entry]\nName=C\nIcon=velk-none\n");
+        Fixture::writeFile("/usr/share/applications/d.desktop",
+            "[Desktop Entry]\nName=D\nIcon=" + QFile::encodeName(dataFile("t.png"))
+                + "\n[Desktop Action new]\nName=New\nExec=d --new\n");
+        if (!QFileInfo::exists("/usr/share/applications/fifo.desktop"))
+            QVERIFY(Fixture::makeEndlessFile("/usr/share/applications/fifo.desktop", "<fifo>"));
+
         const Run run = velkLayout({ "check", file });
-        QCOMPARE(run.status, lines.isEmpty() ? 0 : 1);
+        const bool notesOnly = std::all_of(
+            lines.begin(), lines.end(), [](const QString& l) { return l.contains(": note: "); });
+        QCOMPARE(run.status, notesOnly ? 0 : 1);
         QStringList out = QString::fromUtf8(run.out).split('\n', Qt::SkipEmptyParts);
         QCOMPARE(out.size(), lines.size());
         for (int i = 0; i < lines.size(); ++i) {
@@ -329,6 +340,8 @@ private slots:
         QFile::remove(QDir::homePath() + "/.VelkLauncher/favorites.rc");
     }
 
+    void systemLayout();
+
     void demoLayout()
     {
 #ifdef VELK_SKINS_DIR
@@ -367,6 +380,44 @@ private slots:
         QCOMPARE(available, 11); // every entry and folder of the demo can be shown
     }
 };
+
+// The installed system layout on this machine, with the desktop entries
+// Debian installed: whatever is missing is only not available, and what is
+// installed shows with a name and an icon, in English and in German.
+void TestVelkLayout::systemLayout()
+{
+#ifdef VELK_SKINS_DIR
+    QVERIFY(Fixture::bindMount(QStringLiteral(VELK_SKINS_DIR), QLatin1String(Paths::dataDir), true));
+#endif
+    for (const char* lcAll : { "C.UTF-8", "de_DE.UTF-8" }) {
+        const Run run = velkLayout({ "check", QStringLiteral(VELK_SYSTEM_LAYOUT) }, lcAll);
+        QVERIFY(run.status == 0 || run.status == 1);
+        int available = 0;
+        for (const QByteArray& line : run.out.split('\n')) {
+            if (line.isEmpty())
+                continue;
+            const bool notInstalled
+                = line.contains(" is not available: desktop entry not found: /usr/share/applications/");
+#ifndef VELK_SKINS_DIR
+            if (line.contains(" not found: " + QByteArray(Paths::dataDir) + "/"))
+                continue;
+#endif
+            // German names are Debian's: the entries that have none are named in English.
+            const bool untranslated
+                = QByteArray(lcAll).startsWith("de") && line.contains("has no name in the layout's language");
+            QVERIFY2(notInstalled || untranslated || line.contains(": note: "), line.constData());
+        }
+        const Run dump = velkLayout({ "dump", QStringLiteral(VELK_SYSTEM_LAYOUT) }, lcAll);
+        const QJsonArray tabs = QJsonDocument::fromJson(dump.out).object()["tabs"].toArray();
+        QCOMPARE(tabs.first().toObject()["id"].toString(), QStringLiteral("Favorites"));
+        for (const QJsonValue& tab : tabs) {
+            for (const QJsonValue& item : tab.toObject()["items"].toArray())
+                available += item.toObject()["available"].toBool() ? 1 : 0;
+        }
+        // The set-up installs xterm, vim, htop, featherpad and gpicview.
+        QVERIFY2(available >= 6, QByteArray::number(available).constData());
+    }
+}
 
 QTEST_GUILESS_MAIN(TestVelkLayout)
 #include "tst_velklayout.moc"

@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "generatecommand.h"
+
+#include "layoutgenerator.h"
+#include "paths.h"
+#include "sessionfacts.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <cstdio>
+
+namespace {
+
+enum ExitStatus { Done = 0, Failed = 1 };
+
+// The name this desktop goes by in OnlyShowIn and NotShowIn, as its session
+// file announces it (DesktopNames).
+const QString desktopName = QStringLiteral("Velk");
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("VelkLayout", text);
+}
+
+void printError(const QString& message)
+{
+    std::fprintf(stderr, "velk-layout: %s\n", message.toLocal8Bit().constData());
+}
+
+int usage(const QString& problem)
+{
+    printError(problem);
+    std::fputs(qPrintable(tr("usage: velk-layout generate [--lang LANG] [--out FILE]\n")), stderr);
+    return Failed;
+}
+
+} // namespace
+
+int runGenerate(const QStringList& args)
+{
+    QString lang = SessionFacts::language();
+    QString out;
+    for (int i = 0; i < args.size(); ++i) {
+        QString word = args.at(i);
+        QString value;
+        const qsizetype equals = word.indexOf(QLatin1Char('='));
+        if (word.startsWith(QLatin1String("--")) && equals > 0) {
+            value = word.mid(equals + 1);
+            word.truncate(equals);
+        } else if (i + 1 < args.size()) {
+            value = args.at(++i);
+        } else if (word == QLatin1String("--lang") || word == QLatin1String("--out")) {
+            return usage(tr("%1 needs a value").arg(word));
+        }
+        if (word == QLatin1String("--lang")) {
+            // The same rule as for LC_ALL; the value ends up in the file's "lang" attributes.
+            static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_@.-]+$"));
+            if (!pattern.match(value).hasMatch())
+                return usage(tr("--lang wants a locale name such as \"de_DE\", not \"%1\"").arg(value));
+            lang = SessionFacts::languageOf(value);
+        } else if (word == QLatin1String("--out")) {
+            if (value.isEmpty())
+                return usage(tr("--out needs a file"));
+            out = value;
+        } else {
+            return usage(tr("unexpected argument \"%1\"").arg(args.at(i)));
+        }
+    }
+
+    LayoutGenerator generator(QString::fromUtf8(Paths::applicationsDir), lang, { desktopName });
+    generator.collect();
+    for (const LayoutGenerator::LeftOut& left : generator.leftOut())
+        printError(tr("left out %1: %2").arg(left.shortcut, left.reason));
+    const QByteArray text = generator.layout();
+
+    if (out.isEmpty()) {
+        std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+        return std::fflush(stdout) == 0 ? Done : Failed;
+    }
+    // Whole or not at all: the launcher may read the file at any moment.
+    QSaveFile file(out);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+        printError(tr("cannot write %1: %2").arg(out, file.errorString()));
+        return Failed;
+    }
+    return Done;
+}

@@ -1,0 +1,250 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "layoutgenerator.h"
+
+#include "desktopentry.h"
+#include "iconlookup.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStandardPaths>
+#include <QXmlStreamWriter>
+
+#include <algorithm>
+
+namespace {
+
+struct Tab {
+    const char* id;
+    const char* english;
+    const char* german;
+    const char* icon;
+    QStringList categories; // the main categories it gathers
+};
+
+// The tabs in the order the bar shows them. Their names are written into
+// the layout in its language, so they are part of the file's data rather
+// than texts of the tool.
+const std::vector<Tab>& tabs()
+{
+    static const std::vector<Tab> list = {
+        { "Internet", "Internet", "Internet", "tab_internet.png", { "Network" } },
+        { "Office", "Office", "B\u00fcro", "tab_office.png", { "Office" } },
+        { "Graphics", "Graphics", "Grafik", "tab_play.png", { "Graphics" } },
+        { "Multimedia", "Multimedia", "Multimedia", "tab_play.png", { "AudioVideo", "Audio", "Video" } },
+        { "Education", "Education", "Bildung", "tab_office.png", { "Education", "Science" } },
+        { "Games", "Games", "Spiele", "tab_play.png", { "Game" } },
+        { "Development", "Development", "Entwicklung", "tab_tools.png", { "Development" } },
+        { "System", "System", "System", "tab_system.png", { "System", "Settings" } },
+        { "Utilities", "Utilities", "Zubeh\u00f6r", "tab_tools.png", { "Utility" } },
+        { "Other", "Other", "Sonstiges", "tab_tools.png", {} },
+    };
+    return list;
+}
+
+// The tab of the first main category the entry names.
+QString tabFor(const QStringList& categories)
+{
+    for (const QString& category : categories) {
+        for (const Tab& tab : tabs()) {
+            if (tab.categories.contains(category))
+                return QLatin1String(tab.id);
+        }
+    }
+    return QStringLiteral("Other");
+}
+
+int tabRank(const QString& id)
+{
+    for (size_t i = 0; i < tabs().size(); ++i) {
+        if (id == QLatin1String(tabs()[i].id))
+            return int(i);
+    }
+    return int(tabs().size());
+}
+
+bool isGerman(const QString& lang)
+{
+    return lang == QLatin1String("de") || lang.startsWith(QLatin1String("de_"))
+        || lang.startsWith(QLatin1String("de@")) || lang.startsWith(QLatin1String("de."));
+}
+
+bool programFound(const QString& program)
+{
+    if (program.startsWith(QLatin1Char('/'))) {
+        const QFileInfo info(program);
+        return info.isFile() && info.isExecutable();
+    }
+    return !QStandardPaths::findExecutable(program).isEmpty();
+}
+
+// Text from a desktop entry goes into XML, which cannot carry most control characters.
+QString printable(const QString& text)
+{
+    QString clean;
+    clean.reserve(text.size());
+    for (const QChar c : text)
+        clean += c.unicode() < 0x20 ? QLatin1Char(' ') : c;
+    return clean;
+}
+
+void writeName(QXmlStreamWriter& xml, const QString& lang, const QString& text)
+{
+    xml.writeStartElement(QStringLiteral("name"));
+    xml.writeAttribute(QStringLiteral("lang"), lang);
+    xml.writeCharacters(printable(text));
+    xml.writeEndElement();
+}
+
+} // namespace
+
+LayoutGenerator::LayoutGenerator(
+    const QString& applicationsDir, const QString& lang, const QStringList& desktopNames)
+    : m_applicationsDir(applicationsDir)
+    , m_lang(lang)
+    , m_desktopNames(desktopNames)
+{
+}
+
+bool LayoutGenerator::keep(const QString& shortcut, QString* reason, Entry* kept) const
+{
+    const QString path = m_applicationsDir + shortcut;
+    QString why;
+    const std::optional<DesktopEntry> entry = parseDesktopEntry(path, m_lang, &why);
+    if (!entry) {
+        *reason = QStringLiteral("cannot be read: %1").arg(why);
+        return false;
+    }
+    const auto shownHere = [this](const QStringList& desktops) {
+        return std::any_of(desktops.begin(), desktops.end(),
+            [this](const QString& desktop) { return m_desktopNames.contains(desktop); });
+    };
+    if (entry->type != QLatin1String("Application"))
+        *reason = QStringLiteral("not an application (Type=%1)").arg(entry->type);
+    else if (entry->hidden)
+        *reason = QStringLiteral("Hidden=true");
+    else if (entry->noDisplay)
+        *reason = QStringLiteral("NoDisplay=true");
+    else if (!entry->onlyShowIn.isEmpty() && !shownHere(entry->onlyShowIn))
+        *reason = QStringLiteral("OnlyShowIn=%1").arg(entry->onlyShowIn.join(QLatin1Char(';')));
+    else if (shownHere(entry->notShowIn))
+        *reason = QStringLiteral("NotShowIn=%1").arg(entry->notShowIn.join(QLatin1Char(';')));
+    else if (!entry->tryExec.isEmpty() && !programFound(entry->tryExec))
+        *reason = QStringLiteral("TryExec program not found: %1").arg(entry->tryExec);
+    else if (entry->exec.isEmpty())
+        *reason = QStringLiteral("no Exec");
+    else if (entry->name.isEmpty())
+        *reason = QStringLiteral("no Name");
+    else if (entry->icon.isEmpty())
+        *reason = QStringLiteral("no Icon");
+    else if (!IconLookup::resolves(entry->icon))
+        *reason = QStringLiteral("icon \"%1\" found neither in the icon folders nor in the icon theme")
+                      .arg(entry->icon);
+    if (!reason->isEmpty())
+        return false;
+
+    const std::optional<DesktopEntry> english = parseDesktopEntry(path, QStringLiteral("en"));
+    kept->shortcut = shortcut;
+    kept->name = entry->name;
+    kept->plainName = english ? english->name : entry->name;
+    kept->tab = tabFor(entry->categories);
+    return true;
+}
+
+void LayoutGenerator::collect()
+{
+    m_entries.clear();
+    m_leftOut.clear();
+    QStringList shortcuts;
+    // FIFOs and devices too, so that they are named among what was left out.
+    QDirIterator it(m_applicationsDir, { QStringLiteral("*.desktop") }, QDir::Files | QDir::System | QDir::NoDotAndDotDot,
+        QDirIterator::Subdirectories);
+    const QDir top(m_applicationsDir);
+    while (it.hasNext())
+        shortcuts << top.relativeFilePath(it.next());
+    shortcuts.sort();
+
+    for (const QString& shortcut : shortcuts) {
+        Entry entry;
+        QString reason;
+        if (keep(shortcut, &reason, &entry))
+            m_entries.push_back(entry);
+        else
+            m_leftOut.push_back({ shortcut, reason });
+    }
+
+    QCollator collator { QLocale(m_lang) };
+    std::stable_sort(m_entries.begin(), m_entries.end(), [&collator](const Entry& a, const Entry& b) {
+        const int ra = tabRank(a.tab);
+        const int rb = tabRank(b.tab);
+        if (ra != rb)
+            return ra < rb;
+        const int order = collator.compare(a.name, b.name);
+        return order != 0 ? order < 0 : a.shortcut < b.shortcut;
+    });
+}
+
+QByteArray LayoutGenerator::layout() const
+{
+    QByteArray text;
+    QXmlStreamWriter xml(&text);
+    xml.setAutoFormatting(true);
+    xml.setAutoFormattingIndent(2);
+    xml.writeStartDocument();
+    xml.writeDTD(QStringLiteral("<!DOCTYPE VelkLayout>"));
+    xml.writeComment(
+        QStringLiteral(" Made by velk-layout generate from the desktop entries in %1 for the "
+                       "language %2. Picture names are bare: the launcher's mode chooses the skin. ")
+            .arg(m_applicationsDir, m_lang));
+    xml.writeStartElement(QStringLiteral("simpleui"));
+
+    xml.writeStartElement(QStringLiteral("backgroundimage"));
+    const std::pair<const char*, const char*> skin[] = {
+        { "barBackground", "barbg.png" },
+        { "selTabLeft", "selleftbarbg.png" },
+        { "selTabBackground", "seltabrbg.png" },
+        { "selTabRight", "selrightbarbg.png" },
+        { "tabDivider", "tabdividerbg.png" },
+        { "iconBackground", "icon_background.png" },
+        { "folderBarBackground", "folderbarbg.png" },
+        { "upFolderHigh", "go_up_button_hi.png" },
+        { "upFolderNorm", "go_up_button_norm.png" },
+    };
+    for (const auto& [attribute, picture] : skin)
+        xml.writeAttribute(QLatin1String(attribute), QLatin1String(picture));
+    xml.writeEndElement();
+
+    const auto writeTab
+        = [&](const char* id, const char* icon, const QString& english, const QString& german) {
+              xml.writeStartElement(QStringLiteral("simplecat"));
+              xml.writeAttribute(QStringLiteral("id"), QLatin1String(id));
+              xml.writeAttribute(QStringLiteral("icon"), QLatin1String(icon));
+              xml.writeAttribute(QStringLiteral("background"), QStringLiteral("background.png"));
+              writeName(xml, QStringLiteral("en"), english);
+              if (m_lang != QLatin1String("en") && isGerman(m_lang))
+                  writeName(xml, m_lang, german);
+              xml.writeEndElement();
+          };
+    writeTab("Favorites", "tab_favorites.png", QStringLiteral("Favorites"), QStringLiteral("Favoriten"));
+    for (const Tab& tab : tabs()) {
+        const bool used = std::any_of(m_entries.begin(), m_entries.end(),
+            [&tab](const Entry& entry) { return entry.tab == QLatin1String(tab.id); });
+        if (used)
+            writeTab(tab.id, tab.icon, QString::fromUtf8(tab.english), QString::fromUtf8(tab.german));
+    }
+
+    for (const Entry& entry : m_entries) {
+        xml.writeStartElement(QStringLiteral("parcel"));
+        xml.writeAttribute(QStringLiteral("simplecat"), entry.tab);
+        xml.writeAttribute(QStringLiteral("shortcut"), entry.shortcut);
+        writeName(xml, QStringLiteral("en"), entry.plainName);
+        if (m_lang != QLatin1String("en"))
+            writeName(xml, m_lang, entry.name);
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return text;
+}
