@@ -210,20 +210,22 @@ void TestScreenReader::readsTheLauncher_data()
     QTest::addColumn<QStringList>("help"); // name, description
     QTest::addColumn<QStringList>("terminal"); // name, description
     QTest::addColumn<QStringList>("tools"); // the second and third cell of the second tab
+    QTest::addColumn<QString>("toolsDescription"); // of the second cell
     QTest::addColumn<QStringList>("play"); // first cell of the third tab, first cell in it
     QTest::addColumn<QString>("back");
 
     QTest::newRow("English") << QByteArray("C.UTF-8") << QStringList { "Favorites", "Tools", "Play" }
                              << QStringList { "Help", "Access on-line help" }
                              << QStringList { "Terminal", "A command line in a window" }
-                             << QStringList { "Calculator", "Hello" } << QStringList { "Toys", "Clocks" }
-                             << "Back to Play tab";
+                             << QStringList { "Calculator", "Hello" } << "A scientific calculator"
+                             << QStringList { "Toys", "Clocks" } << "Back to Play tab";
     QTest::newRow("German") << QByteArray("de_DE.UTF-8")
                             << QStringList { "Favoriten", "Werkzeuge", "Spielen" }
                             << QStringList { "Hilfe", "Online-Hilfe öffnen" }
                             << QStringList { "Terminal", "Eine Kommandozeile im Fenster" }
                             << QStringList { "Taschenrechner", "Hallo" }
-                            << QStringList { "Spielzeug", "Uhren" } << "Zurück zu Spielen";
+                            << "Ein wissenschaftlicher Taschenrechner" << QStringList { "Spielzeug", "Uhren" }
+                            << "Zurück zu Spielen";
 }
 
 void TestScreenReader::readsTheLauncher()
@@ -233,6 +235,7 @@ void TestScreenReader::readsTheLauncher()
     QFETCH(QStringList, help);
     QFETCH(QStringList, terminal);
     QFETCH(QStringList, tools);
+    QFETCH(QString, toolsDescription);
     QFETCH(QStringList, play);
     QFETCH(QString, back);
 
@@ -270,6 +273,7 @@ void TestScreenReader::readsTheLauncher()
     QVERIFY(named(nodes, QStringLiteral("page tab"), tabs[1]));
     QVERIFY(named(nodes, QStringLiteral("page tab"), tabs[1])->states.contains(QLatin1String("selected")));
     QVERIFY(named(nodes, QStringLiteral("push button"), tools[0])->states.contains(QLatin1String("focused")));
+    QCOMPARE(named(nodes, QStringLiteral("push button"), tools[0])->description, toolsDescription);
 
     // So does the pointer.
     const Node* third = named(nodes, QStringLiteral("push button"), tools[1]);
