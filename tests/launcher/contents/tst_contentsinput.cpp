@@ -4,8 +4,10 @@
 #include "applicationitem.h"
 #include "contentsfixture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QSignalSpy>
 
 using namespace ContentsFixture;
@@ -30,6 +32,7 @@ private slots:
     void folderOpensAndClosesAfterDoubleClickInterval();
     void backKeysLeaveFolderLikeBackButton_data();
     void backKeysLeaveFolderLikeBackButton();
+    void highlightIsTheAccessibleFocus();
     void reloadKeepsTabByLabel();
     void reloadToUnknownLabelForgetsOldCatalogue();
 
@@ -434,6 +437,56 @@ void TestContentsInput::backKeysLeaveFolderLikeBackButton()
     }
     QCOMPARE(nextSpy.size(), 0);
     QCOMPARE(launched.size(), 0);
+}
+
+// What assistive technology is told of the cells (tests/launcher/shell's
+// screen reader test hears it through a real bus): buttons named after their
+// entries, the highlighted one focused while the view has the keyboard focus.
+void TestContentsInput::highlightIsTheAccessibleFocus()
+{
+    settings = makeSettings();
+    auto* tab = addTab(*settings, QStringLiteral("Tab"), background);
+    addApps(*tab->contents, 3);
+    tab->contents->items[1]->desc = QStringLiteral("The second one");
+    view = std::make_unique<ContentsView>(settings.get(), nullptr);
+    QVERIFY(showAt(*view, QSize(800, 400)));
+    view->slotTabChanged(QStringLiteral("Tab"));
+    QVERIFY(view->hasFocus());
+
+    const QList<ViewItem*> cells = cellsOf(*view);
+    const auto focused = [&cells] {
+        QList<int> which;
+        for (int i = 0; i < cells.size(); ++i)
+            if (QAccessible::queryAccessibleInterface(cells[i])->state().focused)
+                which << i;
+        return which;
+    };
+    const QStringList descriptions { QString(), QStringLiteral("The second one"), QString() };
+    for (int i = 0; i < 3; ++i) {
+        QAccessibleInterface* cell = QAccessible::queryAccessibleInterface(cells[i]);
+        QCOMPARE(cell->role(), QAccessible::Button);
+        QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("App %1").arg(i));
+        // A description that only repeats the name is not read out twice.
+        QCOMPARE(cell->text(QAccessible::Description), descriptions[i]);
+        QVERIFY(cell->state().focusable);
+    }
+    QCOMPARE(focused(), QList<int> { 0 });
+
+    // The keys and the pointer move it with the highlight.
+    XSupport::pressKey("Right");
+    QTRY_COMPARE(focused(), QList<int> { 1 });
+    XSupport::movePointer(cellCentre(2));
+    XSupport::movePointer(cellCentre(2) + QPoint(2, 2));
+    QTRY_COMPARE(focused(), QList<int> { 2 });
+
+    // Without the keyboard focus the view's highlight is nobody's focus.
+    QLineEdit elsewhere(view.get());
+    elsewhere.show();
+    elsewhere.setFocus();
+    QTRY_VERIFY(!view->hasFocus());
+    QCOMPARE(focused(), QList<int> {});
+    view->setFocus();
+    QTRY_COMPARE(focused(), QList<int> { 2 });
 }
 
 void TestContentsInput::reloadKeepsTabByLabel()
