@@ -56,6 +56,11 @@ std::unique_ptr<ApplicationItem> makeApplicationItem(const CategoryItem& item, c
 
 QString helpCommand(const QString& document)
 {
+    return helpCommand(QLatin1String(Paths::browser), document);
+}
+
+QString helpCommand(const QString& browser, const QString& document)
+{
     bool plain = !document.isEmpty();
     for (const QChar c : document) {
         const char16_t u = c.unicode();
@@ -71,5 +76,5 @@ QString helpCommand(const QString& document)
         argument.replace(QLatin1Char('\''), QLatin1String("'\\''"));
         argument = QLatin1Char('\'') + argument + QLatin1Char('\'');
     }
-    return QLatin1String(Paths::browser) + QLatin1Char(' ') + argument;
+    return browser + QLatin1Char(' ') + argument;
 }

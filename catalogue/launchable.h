@@ -32,3 +32,5 @@ std::unique_ptr<ApplicationItem> makeApplicationItem(const CategoryItem& item, c
 // beyond plain path characters is single-quoted. Single quotes also survive
 // the field-code expansion of every launch.
 QString helpCommand(const QString& document);
+// The same with another program than the configured browser.
+QString helpCommand(const QString& browser, const QString& document);

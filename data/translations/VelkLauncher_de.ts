@@ -27,6 +27,10 @@
         <source>Access on-line help</source>
         <translation>Online-Hilfe öffnen</translation>
     </message>
+    <message>
+        <source>The help cannot be shown: no web browser is installed.</source>
+        <translation>Die Hilfe kann nicht angezeigt werden: Es ist kein Webbrowser installiert.</translation>
+    </message>
 </context>
 <context>
     <name>MainWidget</name>

@@ -15,9 +15,11 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShortcutEvent>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTimer>
@@ -115,6 +117,7 @@ MainTabBar::MainTabBar(SimpleSettings* settings, QWidget* parent)
     QString document = QString::fromUtf8(Paths::helpDir) + lang + QStringLiteral("/desktop.html");
     if (!QFileInfo::exists(document))
         document = QString::fromUtf8(Paths::helpDir) + QStringLiteral("en/desktop.html");
+    helpDocument = document;
     helpItem = std::make_unique<ApplicationItem>();
     helpItem->exec = helpCommand(document);
     helpItem->name = tr("Help");
@@ -390,7 +393,35 @@ void MainTabBar::slotLaunchHelp()
         return;
     canLaunchHelp = false;
     helpTimer->start(helpLockMs);
+    // The configured browser is often not installed; the desktop's default
+    // browser then shows the page, and without any the user is told so
+    // instead of seeing nothing happen.
+    const QString browser = helpBrowser();
+    if (browser.isEmpty()) {
+        if (!noBrowserMessage) {
+            noBrowserMessage = std::make_unique<QMessageBox>(QMessageBox::Information, tr("Help"),
+                tr("The help cannot be shown: no web browser is installed."), QMessageBox::Ok);
+        }
+        noBrowserMessage->show();
+        noBrowserMessage->raise();
+        noBrowserMessage->activateWindow();
+        return;
+    }
+    helpItem->exec = helpCommand(browser, helpDocument);
     emit launch(helpItem.get());
+}
+
+QString MainTabBar::helpBrowser()
+{
+    const QFileInfo configured(QString::fromUtf8(Paths::browser));
+    if (configured.isFile() && configured.isExecutable())
+        return configured.filePath();
+    for (const QString& opener : { QStringLiteral("xdg-open"), QStringLiteral("x-www-browser") }) {
+        const QString found = QStandardPaths::findExecutable(opener);
+        if (!found.isEmpty())
+            return found;
+    }
+    return {};
 }
 
 void MainTabBar::slotLaunchHelpTimeout()

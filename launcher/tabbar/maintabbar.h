@@ -11,6 +11,7 @@
 
 struct ApplicationItem;
 struct SimpleSettings;
+class QMessageBox;
 class QTimer;
 
 // The skinned strip of category tabs along the top of the launcher, with the
@@ -74,6 +75,9 @@ private:
         QRect rect;
     };
 
+    // The program that shows the help: the configured browser, else the
+    // desktop's opener of web pages; empty when there is none.
+    static QString helpBrowser();
     void loadSkin(bool keepOnFailure);
     void buildTabs();
     void layoutTabs();
@@ -90,6 +94,10 @@ private:
     QPixmap helpPixmap;
     SimpleSettings* settings = nullptr;
     std::unique_ptr<ApplicationItem> helpItem;
+    QString helpDocument;
+    // Without a parent: a window of the desktop's would be kept below the
+    // programs with it.
+    std::unique_ptr<QMessageBox> noBrowserMessage;
     int helpLeft = -1;
     int helpRight = -1;
     bool canLaunchHelp = true;

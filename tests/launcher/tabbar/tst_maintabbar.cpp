@@ -15,9 +15,11 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -195,6 +197,8 @@ private slots:
     void helpRecord_data();
     void helpRecord();
     void helpLockedFor2000ms();
+    void helpOpensWithTheDesktopBrowserWithoutTheConfiguredOne_data();
+    void helpOpensWithTheDesktopBrowserWithoutTheConfiguredOne();
     void helpAreaClick_data();
     void helpAreaClick();
     void helpToolTip();
@@ -662,6 +666,64 @@ void TestMainTabBar::helpLockedFor2000ms()
         5000));
     QVERIFY2(clock.elapsed() >= 1995, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(launched.at(0).at(0).value<ApplicationItem*>(), launched.at(1).at(0).value<ApplicationItem*>());
+}
+
+void TestMainTabBar::helpOpensWithTheDesktopBrowserWithoutTheConfiguredOne_data()
+{
+    QTest::addColumn<QStringList>("openers"); // stubs on PATH
+    QTest::addColumn<QString>("used"); // the one that gets the page; empty: none
+    QTest::newRow("xdg-open first") << QStringList { "xdg-open", "x-www-browser" } << "xdg-open";
+    QTest::newRow("Debian's default browser") << QStringList { "x-www-browser" } << "x-www-browser";
+    QTest::newRow("no browser at all: the user is told") << QStringList {} << QString();
+}
+
+void TestMainTabBar::helpOpensWithTheDesktopBrowserWithoutTheConfiguredOne()
+{
+    QFETCH(QStringList, openers);
+    QFETCH(QString, used);
+    const QString configured = QStringLiteral("/opt/firefox/firefox");
+    // The configured browser is away for this test only.
+    struct PutBack {
+        QString path;
+        QByteArray content = Fixture::readFile(path);
+        ~PutBack() { Fixture::writeScript(path, content.mid(content.indexOf('\n') + 1)); }
+    } putBack { configured };
+    QVERIFY(QFile::remove(configured));
+    QTemporaryDir bin;
+    QVERIFY(bin.isValid());
+    for (const QString& opener : openers)
+        Fixture::writeScript(
+            bin.filePath(opener), "printf '%s\\n' \"$0\" \"$@\" > " + bin.filePath("record").toUtf8() + "\n");
+    Fixture::EnvGuard path("PATH", bin.path().toUtf8());
+
+    auto settings = makeSettings({ "A" }, {}, QStringLiteral("de"));
+    MainTabBar bar(settings.get(), nullptr);
+    QSignalSpy launched(&bar, &MainTabBar::launch);
+    bar.slotLaunchHelp();
+    const auto messages = [] {
+        int shown = 0;
+        for (QWidget* each : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(each); box && box->isVisible()
+                && box->text()
+                    == QCoreApplication::translate(
+                        "MainTabBar", "The help cannot be shown: no web browser is installed."))
+                ++shown;
+        return shown;
+    };
+    if (used.isEmpty()) {
+        QCOMPARE(launched.count(), 0);
+        QTRY_COMPARE(messages(), 1);
+    } else {
+        QCOMPARE(messages(), 0);
+        QCOMPARE(launched.count(), 1);
+        // The launch path runs the command through the shell: the stub gets
+        // the page as its one argument.
+        const QString exec = launched.at(0).at(0).value<ApplicationItem*>()->exec;
+        QCOMPARE(QProcess::execute(QStringLiteral("/bin/sh"), { "-c", exec }), 0);
+        QCOMPARE(Fixture::readFile(bin.filePath("record")),
+            (bin.filePath(used) + QLatin1Char('\n') + helpRoot + QStringLiteral("/de/desktop.html\n"))
+                .toUtf8());
+    }
 }
 
 void TestMainTabBar::helpAreaClick_data()
