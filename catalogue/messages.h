@@ -1,11 +1,14 @@
 #pragma once
 
-#include <QLocale>
+#include "sessionfacts.h"
+
 #include <QString>
 
 class QTranslator;
 
 // Loads the translation catalogue both programs share, "VelkLauncher_<locale>"
 // from the messages folder; for de_DE the toolkit falls back to
-// VelkLauncher_de.qm when there is no file for the full locale.
-bool loadMessages(QTranslator& translator, const QString& locale = QLocale::system().name());
+// VelkLauncher_de.qm when there is no file for the full locale. By default
+// the catalogue of the session's language, the one the layout texts are
+// chosen by, so that a session never shows two languages at once.
+bool loadMessages(QTranslator& translator, const QString& locale = SessionFacts::language());

@@ -28,10 +28,22 @@ void startDetachedProcess(const char* const argv[], SnLauncherContext* context, 
         if (const char* id = sn_launcher_context_get_startup_id(context))
             idEntry = QByteArray(idName) + id;
     }
+    // An LC_ALL the X session gave the launcher alone (to pick its language)
+    // is not the user's: the program gets the locale settings the user has.
+    static const char sessionMark[] = "VELK_SESSION_LC_ALL=";
+    static const char lcAll[] = "LC_ALL=";
+    bool sessionLcAll = false;
+    for (char** entry = environ; *entry; ++entry)
+        sessionLcAll = sessionLcAll || std::strncmp(*entry, sessionMark, sizeof sessionMark - 1) == 0;
     std::vector<char*> environment;
     for (char** entry = environ; *entry; ++entry) {
-        if (std::strncmp(*entry, idName, sizeof idName - 1) != 0)
-            environment.push_back(*entry);
+        if (std::strncmp(*entry, idName, sizeof idName - 1) == 0)
+            continue;
+        if (sessionLcAll
+            && (std::strncmp(*entry, sessionMark, sizeof sessionMark - 1) == 0
+                || std::strncmp(*entry, lcAll, sizeof lcAll - 1) == 0))
+            continue;
+        environment.push_back(*entry);
     }
     if (!idEntry.isEmpty())
         environment.push_back(idEntry.data());
