@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,6 +17,8 @@ class TestXSession : public QObject {
 private slots:
     void desktopFileStartsTheSessionScript();
     void windowManagerAndPanelRunBeforeTheLauncher();
+    void oneLanguageFromTheDisplayManagersLocale_data();
+    void oneLanguageFromTheDisplayManagersLocale();
 };
 
 void TestXSession::desktopFileStartsTheSessionScript()
@@ -34,7 +37,8 @@ void TestXSession::windowManagerAndPanelRunBeforeTheLauncher()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString launcher = QStringLiteral(VELK_LAUNCHER_PATH);
-    QVERIFY(Fixture::overlayWritable(launcher.section('/', 0, -2)));
+    static const bool overlaid = Fixture::overlayWritable(launcher.section('/', 0, -2));
+    QVERIFY(overlaid);
     const QString seen = dir.filePath("seen");
     const QString panelConfig = QStringLiteral(VELK_PANEL_CONFIG);
     Fixture::writeFile(panelConfig, Fixture::readFile(Fixture::sourceDir() + "/data/xsession/tint2rc"));
@@ -64,6 +68,54 @@ void TestXSession::windowManagerAndPanelRunBeforeTheLauncher()
     QVERIFY(record.contains("args 0"));
     // The shipped panel configuration: a strip along the bottom only.
     QVERIFY2(record.contains("_NET_WM_STRUT(CARDINAL) = 0, 0, 0, 32"), record.constData());
+}
+
+void TestXSession::oneLanguageFromTheDisplayManagersLocale_data()
+{
+    QTest::addColumn<bool>("editor"); // velk-session PROGRAM, as the editor's desktop entry runs it
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QByteArray>("seen");
+    QTest::newRow("LANG only") << false << QStringList { "LANG=de_DE.UTF-8" }
+                               << QByteArray("LC_ALL=de_DE.UTF-8 mark=1 LANG=de_DE.UTF-8");
+    QTest::newRow("LC_MESSAGES before LANG")
+        << false << QStringList { "LANG=de_DE.UTF-8", "LC_MESSAGES=fr_FR.UTF-8" }
+        << QByteArray("LC_ALL=fr_FR.UTF-8 mark=1 LANG=de_DE.UTF-8");
+    QTest::newRow("the user's own LC_ALL stays")
+        << false << QStringList { "LANG=de_DE.UTF-8", "LC_ALL=sv_SE.UTF-8" }
+        << QByteArray("LC_ALL=sv_SE.UTF-8 mark=none LANG=de_DE.UTF-8");
+    QTest::newRow("no locale at all")
+        << false << QStringList {} << QByteArray("LC_ALL=none mark=none LANG=none");
+    QTest::newRow("the editor, LANG only") << true << QStringList { "LANG=de_DE.UTF-8" }
+                                           << QByteArray("LC_ALL=de_DE.UTF-8 mark=1 LANG=de_DE.UTF-8");
+}
+
+void TestXSession::oneLanguageFromTheDisplayManagersLocale()
+{
+    QFETCH(bool, editor);
+    QFETCH(QStringList, environment);
+    QFETCH(QByteArray, seen);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString program = editor ? dir.filePath("editor") : QStringLiteral(VELK_LAUNCHER_PATH);
+    static const bool overlaid
+        = Fixture::overlayWritable(QStringLiteral(VELK_LAUNCHER_PATH).section('/', 0, -2));
+    QVERIFY(overlaid);
+    const QString record = dir.filePath("record");
+    Fixture::writeScript(program,
+        "echo \"LC_ALL=${LC_ALL-none} mark=${VELK_SESSION_LC_ALL-none} LANG=${LANG-none}\" > '"
+            + record.toUtf8() + "'\n");
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : { "LC_ALL", "LC_MESSAGES", "LANG", "VELK_SESSION_LC_ALL" })
+        env.remove(QLatin1String(name));
+    for (const QString& each : environment)
+        env.insert(each.section('=', 0, 0), each.section('=', 1));
+    QProcess session;
+    session.setProcessEnvironment(env);
+    session.start(QStringLiteral(VELK_SESSION_BUILT), editor ? QStringList { program } : QStringList {});
+    QVERIFY(session.waitForFinished(20000));
+    QCOMPARE(session.exitCode(), 0);
+    QCOMPARE(Fixture::readFile(record).trimmed(), seen);
 }
 
 QTEST_GUILESS_MAIN(TestXSession)

@@ -67,6 +67,8 @@ private slots:
     void busyCursorIsTheBuiltInPicture();
     void launchRunsTheCommandDetachedInItsOwnSession();
     void launchExpandsFieldCodesForTheShell();
+    void launchedProgramsKeepTheUsersLocale_data();
+    void launchedProgramsKeepTheUsersLocale();
     void exitStatusesStayRightAfterLaunches();
     void launchReportsAShellThatCannotRun();
     void busyCursorEndsWhenTheApplicationReportsItIsUp_data();
@@ -168,6 +170,34 @@ void TestMainApp::launchExpandsFieldCodesForTheShell()
     QFile file(out);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("1024x600|Text Editor; rm -rf x|Text Editor; rm -rf x|"));
+}
+
+void TestMainApp::launchedProgramsKeepTheUsersLocale_data()
+{
+    QTest::addColumn<bool>("sessionGaveLcAll");
+    QTest::addColumn<QByteArray>("seen");
+    QTest::newRow("LC_ALL of the session, for the launcher alone")
+        << true << QByteArray("LC_ALL=none mark=none LANG=de_DE.UTF-8");
+    QTest::newRow("the user's own LC_ALL")
+        << false << QByteArray("LC_ALL=de_DE.UTF-8 mark=none LANG=de_DE.UTF-8");
+}
+
+void TestMainApp::launchedProgramsKeepTheUsersLocale()
+{
+    QFETCH(bool, sessionGaveLcAll);
+    QFETCH(QByteArray, seen);
+    Fixture::EnvGuard lcAll("LC_ALL", "de_DE.UTF-8");
+    Fixture::EnvGuard lang("LANG", "de_DE.UTF-8");
+    Fixture::EnvGuard mark("VELK_SESSION_LC_ALL");
+    if (sessionGaveLcAll)
+        mark.set("1");
+    const QString out = m_dir + QStringLiteral("/locale");
+    QVERIFY(launch(
+        QStringLiteral("echo \"LC_ALL=${LC_ALL-none} mark=${VELK_SESSION_LC_ALL-none} LANG=${LANG-none}\" > ")
+            + out,
+        false));
+    QTRY_VERIFY(QFile::exists(out) && QFileInfo(out).size() > 0);
+    QCOMPARE(Fixture::readFile(out).trimmed(), seen);
 }
 
 void TestMainApp::exitStatusesStayRightAfterLaunches()

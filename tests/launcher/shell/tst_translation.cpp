@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLocale>
 #include <QTest>
 #include <QTranslator>
 
@@ -15,6 +16,7 @@ class TestTranslation : public QObject {
 
 private slots:
     void languageCatalogueServesTheFullLocale();
+    void catalogueFollowsTheLanguageOfTheLayoutTexts();
 };
 
 // Only VelkLauncher_fr.qm exists; the locale is fr_FR.
@@ -29,6 +31,23 @@ void TestTranslation::languageCatalogueServesTheFullLocale()
     QCOMPARE(QCoreApplication::translate("MainWidget", "Log in"), QStringLiteral("Se connecter"));
     QCOMPARE(QCoreApplication::translate("ContentsView", "Log in"), QStringLiteral("Log in"));
     QCoreApplication::removeTranslator(&translator);
+}
+
+// The system locale is French (from LC_ALL at the start); once LC_ALL is gone
+// the layout texts are English, and so are the messages: never two languages.
+void TestTranslation::catalogueFollowsTheLanguageOfTheLayoutTexts()
+{
+    const QString messages = QString::fromLocal8Bit(Paths::messagesDir);
+    Fixture::writeFile(
+        messages + QStringLiteral("/VelkLauncher_fr.qm"), Fixture::readFile(QStringLiteral(FRENCH_QM)));
+    Fixture::EnvGuard lcAll("LC_ALL");
+    lcAll.unset();
+    Fixture::EnvGuard lang("LANG", "fr_FR.UTF-8");
+    QCOMPARE(QLocale::system().name(), QStringLiteral("fr_FR"));
+    QCOMPARE(SessionFacts::language(), QStringLiteral("en"));
+    QTranslator translator;
+    QVERIFY(!loadMessages(translator));
+    QVERIFY(translator.isEmpty());
 }
 
 int main(int argc, char** argv)
