@@ -356,9 +356,12 @@ purge() { # WHEN: removes the package with its settings, checks nothing is left
     [ -z "$left" ] && [ -d "$root/opt" ] || fail "$1: left in /opt after the purge: $left"
     # Whatever else changed in the root is in the upper layer: files and new
     # folders outside dpkg's and apt's own records, caches and logs are residue,
-    # and so are removals (whiteouts) of files that were there before.
+    # and so are removals (whiteouts) of files that were there before. The
+    # desktop entries' MIME cache is the system's: its trigger rewrites it
+    # whenever a package brings or takes a desktop entry.
     residue=$(cd "$work/layer/upper" && find . -mindepth 1 \
-        \( -path ./var/lib/dpkg -o -path ./var/lib/apt -o -path ./var/cache -o -path ./var/log \) -prune -o \
+        \( -path ./var/lib/dpkg -o -path ./var/lib/apt -o -path ./var/cache -o -path ./var/log \
+        -o -path ./usr/share/applications/mimeinfo.cache \) -prune -o \
         \( -type d -exec sh -c '[ -d "$0/${1#./}" ]' "$lower" {} \; \) -o -print | sed 's|^\.||')
     [ -z "$residue" ] || fail "$1: the package left changes in the root: $residue"
 }
