@@ -344,8 +344,10 @@ void TestVelkLauncher::oddShortcutsNeitherBlockNorGrow()
     launcher.start(QStringLiteral(VELKLAUNCHER), {});
     QVERIFY(launcher.waitForStarted());
     const qint64 pid = launcher.processId();
-    const QString window = windowOf(pid);
-    QVERIFY(!window.isEmpty());
+    // A search may fail while the window manager still tears down the
+    // windows of the launcher before; it is asked again.
+    QString window;
+    QTRY_VERIFY_WITH_TIMEOUT(!(window = windowOf(pid)).isEmpty(), 30000);
     QTRY_COMPARE(XSupport::atomProperty(window.toULong(), "_NET_WM_WINDOW_TYPE"),
         QStringList { "_NET_WM_WINDOW_TYPE_DESKTOP" });
 
