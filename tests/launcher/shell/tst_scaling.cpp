@@ -71,16 +71,19 @@ QImage shotOf(const QString& display, const QString& file)
     return QImage(file);
 }
 
-// The whole screen of `display` once the picture has stopped changing.
+// The whole screen of `display` once the picture has stopped changing. A
+// blinking text cursor never stops: a picture seen before, one or two shots
+// back, counts as settled too.
 QImage settledShot(const QString& display, const QString& name)
 {
     QDir().mkpath(shotDir);
     const QString file = shotDir + QLatin1Char('/') + name + QStringLiteral(".png");
-    QImage last;
+    QImage last, beforeLast;
     for (int attempt = 0; attempt < 50; ++attempt) {
         const QImage shot = shotOf(display, file);
-        if (!shot.isNull() && shot == last)
+        if (!shot.isNull() && (shot == last || shot == beforeLast))
             return shot;
+        beforeLast = last;
         last = shot;
         QTest::qWait(150);
     }
