@@ -15,7 +15,7 @@ shift || true
 dir=$top/build-fuzz
 
 "$top/scripts/setup-deps.sh"
-cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELK_SANITIZE=ON -DVELK_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$dir" --target velk_fuzzers
 
