@@ -4,6 +4,8 @@
 // new order without a restart. Each application has an icon of its own pure
 // colour, so the order of the cells is read back from screen grabs.
 
+#include "applicationlistboxitem.h"
+#include "categoryitem.h"
 #include "fixture.h"
 #include "paths.h"
 #include "velkcustomizerwidget.h"
@@ -14,10 +16,12 @@
 #include <QImage>
 #include <QListWidget>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
+#include <QTranslator>
 
 #include <xcb/xcb.h>
 
@@ -158,6 +162,7 @@ class TestCustomizerReload : public QObject {
 
 private slots:
     void okReloadsTheRunningLauncher();
+    void editorFromItsCellInAGermanSession();
 };
 
 void TestCustomizerReload::okReloadsTheRunningLauncher()
@@ -233,6 +238,123 @@ void TestCustomizerReload::okReloadsTheRunningLauncher()
     QCOMPARE(launcher.state(), QProcess::Running);
     // The customiser stays a while after its window has gone.
     QCOMPARE(customizer.state(), QProcess::Running);
+}
+
+// The installed pieces, as a display manager's session uses them: the session
+// script started with LANG only, the system layout, the editor's desktop
+// entry. A click on the editor's cell on the Favorites tab opens it in German,
+// one application is added, and the launcher shows it after OK.
+void TestCustomizerReload::editorFromItsCellInAGermanSession()
+{
+    const QString data = QString::fromLatin1(Paths::dataDir) + QLatin1Char('/');
+    QFile::remove(home() + QStringLiteral("/.VelkLauncher/simpleui.rc"));
+    QFile::remove(home() + QStringLiteral("/.VelkLauncher/favorites.rc"));
+    Fixture::writeFile(
+        data + QStringLiteral("simpleui.rc"), Fixture::readFile(QStringLiteral(VELK_SYSTEM_LAYOUT)));
+    Fixture::writeFile(data + QStringLiteral("messages/VelkLauncher_de.qm"),
+        Fixture::readFile(QStringLiteral(VELK_QM_DIR "/VelkLauncher_de.qm")));
+    const QRgb editorColour = qRgb(255, 128, 0);
+    QImage icon(48, 48, QImage::Format_RGB32);
+    icon.fill(editorColour);
+    QVERIFY(icon.save(data + QStringLiteral("add_remove_favorites_norm.png")));
+    const QString applications = QString::fromLatin1(Paths::applicationsDir);
+    QVERIFY(Fixture::overlayWritable(applications));
+    Fixture::writeFile(applications + QStringLiteral("VelkCustomizer.desktop"),
+        Fixture::readFile(QStringLiteral(VELK_CUSTOMIZER_DESKTOP)));
+    QVERIFY(Fixture::overlayWritable(QStringLiteral("/usr/bin")));
+    for (const auto& [installed, built] : { std::pair { VELK_SESSION_PATH, VELK_SESSION_BUILT },
+             std::pair { VELK_LAUNCHER_PATH, VELK_LAUNCHER_BIN },
+             std::pair { VELK_CUSTOMIZER_PATH, VELK_CUSTOMIZER_BIN } }) {
+        QFile::remove(QLatin1String(installed));
+        QVERIFY(QFile::link(QLatin1String(built), QLatin1String(installed)));
+    }
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    const QPoint away(screen.width() - 1, screen.height() - 1);
+    XSupport::movePointer(away);
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("LC_ALL"));
+    env.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
+    QProcess session;
+    session.setProcessEnvironment(env);
+    session.setProcessChannelMode(QProcess::ForwardedChannels);
+    session.start(QStringLiteral(VELK_SESSION_PATH), {});
+    QVERIFY(session.waitForStarted());
+    auto stop = qScopeGuard([&session] {
+        session.kill();
+        session.waitForFinished();
+    });
+    const auto editorCell = [&] {
+        const QImage shot = XSupport::grabScreen().convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y + 47 < shot.height(); y += 4)
+            for (int x = 0; x + 47 < shot.width(); x += 4)
+                if ((shot.pixel(x, y) & 0xffffff) == (editorColour & 0xffffff)
+                    && (shot.pixel(x + 20, y + 20) & 0xffffff) == (editorColour & 0xffffff))
+                    return QPoint(x + 10, y + 10);
+        return QPoint(-1, -1);
+    };
+    QPoint cell;
+    QTRY_VERIFY_WITH_TIMEOUT((cell = editorCell()).x() >= 0, 20000);
+    const QImage before = XSupport::grabScreen();
+
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    QVERIFY(!xcb_connection_has_error(c));
+    auto disconnect = qScopeGuard([c] { xcb_disconnect(c); });
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    XSupport::click(cell);
+    QVERIFY(XSupport::waitUntilPointerFree());
+    XSupport::movePointer(away);
+    Found window;
+    QRect last;
+    int stable = 0;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            window = findClient(c, root, "VelkCustomizer");
+            stable = window.window && window.geometry == last ? stable + 1 : 0;
+            last = window.geometry;
+            return stable >= 5 && window.geometry.width() > 618;
+        },
+        20000));
+    QProcess title;
+    title.start(QStringLiteral("xdotool"), { "getwindowname", QString::number(window.window) });
+    QVERIFY(title.waitForFinished(10000));
+    QCOMPARE(QString::fromUtf8(title.readAllStandardOutput()).trimmed(), QStringLiteral("Anpassen"));
+
+    // The same form, in the same language, tells where rows and buttons are.
+    Fixture::EnvGuard lcAll("LC_ALL", "de_DE.UTF-8");
+    QTranslator german;
+    QVERIFY(german.load(QStringLiteral(VELK_QM_DIR "/VelkLauncher_de.qm")));
+    QCoreApplication::installTranslator(&german);
+    auto untranslate = qScopeGuard([&german] { QCoreApplication::removeTranslator(&german); });
+    VelkCustomizerWidget replica;
+    QVERIFY(replica.fillLists());
+    QVERIFY(replica.m_availableListBox->count() > 0);
+    QCOMPARE(replica.m_currentListBox->count(), 0);
+    replica.setAttribute(Qt::WA_DontShowOnScreen);
+    replica.resize(window.geometry.size());
+    replica.show();
+    QTRY_COMPARE(replica.size(), window.geometry.size());
+    const auto at = [&](QWidget* w, const QPoint& local) {
+        return window.geometry.topLeft() + w->mapTo(&replica, local);
+    };
+    QListWidget* available = replica.m_availableListBox;
+    const QString added = static_cast<ApplicationListBoxItem*>(available->item(0))->item()->shortcut;
+    for (const QPoint& target :
+        { at(available->viewport(), available->visualItemRect(available->item(0)).center()),
+            at(replica.m_btnAdd, replica.m_btnAdd->rect().center()),
+            at(replica.m_btnOk, replica.m_btnOk->rect().center()) })
+        XSupport::click(target);
+    QVERIFY(XSupport::waitUntilPointerFree());
+    XSupport::movePointer(away);
+
+    QTRY_COMPARE_WITH_TIMEOUT(findClient(c, root, "VelkCustomizer").window, xcb_window_t(0), 10000);
+    const QByteArray favorites = Fixture::readFile(home() + QStringLiteral("/.VelkLauncher/favorites.rc"));
+    QVERIFY2(favorites.contains("shortcut=\"" + added.toUtf8() + "\""), favorites.constData());
+    // The launcher has reloaded: its Favorites tab holds a second cell.
+    const QRect grid(0, 60, screen.width(), screen.height() - 60);
+    QTRY_VERIFY_WITH_TIMEOUT(XSupport::grabScreen().copy(grid) != before.copy(grid), 10000);
+    QVERIFY(editorCell().x() >= 0);
+    QCOMPARE(session.state(), QProcess::Running);
 }
 
 QTEST_MAIN(TestCustomizerReload)
