@@ -192,6 +192,7 @@ void TestMainApp::launchedProgramsKeepTheUsersLocale()
     if (sessionGaveLcAll)
         mark.set("1");
     const QString out = m_dir + QStringLiteral("/locale");
+    QFile::remove(out);
     QVERIFY(launch(
         QStringLiteral("echo \"LC_ALL=${LC_ALL-none} mark=${VELK_SESSION_LC_ALL-none} LANG=${LANG-none}\" > ")
             + out,
