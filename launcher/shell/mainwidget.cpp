@@ -113,10 +113,9 @@ void MainWidget::initialize()
         connect(contentsView, &ContentsView::launch, app, &MainApp::slotLaunch);
     }
 
-    if (!login) {
-        startCommand(removeLoginMarkerCommand());
+    // The session start removes the login marker.
+    if (!login)
         startSession();
-    }
     finishCommands();
 }
 

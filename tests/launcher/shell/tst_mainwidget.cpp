@@ -109,9 +109,16 @@ MainWidget* TestMainWidget::startWindow()
 void TestMainWidget::showLauncherMakesTheWindowTheDesktop()
 {
     Fixture::writeFile(QStringLiteral("/home/user/.doingLogin"), "");
+    // An rm that notes each call first, so the removal is seen to run once.
+    const QString bin = QDir::tempPath() + QStringLiteral("/countingbin");
+    const QString calls = QDir::tempPath() + QStringLiteral("/rm.calls");
+    Fixture::writeScript(bin + QStringLiteral("/rm"),
+        "echo \"$*\" >> " + QFile::encodeName(calls) + "\nexec /bin/rm \"$@\"\n");
+    Fixture::EnvGuard path("PATH", QFile::encodeName(bin) + ':' + qgetenv("PATH"));
     MainWidget* window = startWindow();
     QVERIFY(window);
     QVERIFY(!QFile::exists(QStringLiteral("/home/user/.doingLogin")));
+    QCOMPARE(Fixture::readFile(calls), QByteArray("-f /home/user/.doingLogin\n"));
     QVERIFY(window->windowFlags().testFlag(Qt::FramelessWindowHint));
     QTRY_COMPARE(XSupport::atomProperty(window->winId(), "_NET_WM_WINDOW_TYPE"),
         QStringList { "_NET_WM_WINDOW_TYPE_DESKTOP" });
