@@ -12,6 +12,7 @@
 #include "viewitemaccessible.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -137,8 +138,16 @@ void ContentsView::reload(SimpleSettings* newSettings, const QString& tabLabel)
 {
     current = nullptr;
     settings = newSettings;
-    // Pictures may have changed along with the settings.
-    backgrounds.clear();
+    // Pictures may have changed along with the settings; fitted backgrounds
+    // whose files are as they were are kept, since decoding and scaling a
+    // picture of the screen's size is most of what a reload would cost.
+    for (auto it = backgrounds.begin(); it != backgrounds.end();) {
+        const QFileInfo file(it.key());
+        if (file.lastModified() != it->modified || (file.exists() ? file.size() : -1) != it->bytes)
+            it = backgrounds.erase(it);
+        else
+            ++it;
+    }
     rootColor.clear();
     ViewItem::clearPictureCache();
     loadBarImages();
@@ -229,9 +238,10 @@ void ContentsView::findEntries()
     // One pass over the level: what is available gets a place in the grid,
     // and every entry remembers whether it was shown, for the periodic check.
     entries.clear();
+    availability.begin();
     const auto look = [this](const std::vector<std::unique_ptr<CategoryItem>>& list) {
         for (const auto& item : list) {
-            item->shown = isAvailable(*item);
+            item->shown = availability.isAvailable(*item);
             if (item->shown)
                 entries.push_back(item.get());
         }
@@ -529,13 +539,16 @@ void ContentsView::slotUpdateView()
 {
     if (!isVisible())
         return;
-    if (!currentContents || countAvailable(*currentContents) == 0)
+    if (!currentContents)
+        return;
+    availability.begin();
+    if (availability.countAvailable(*currentContents) == 0)
         return;
     bool changed = false;
     for (const auto& folder : currentContents->folders)
-        changed = changed || isAvailable(*folder) != folder->shown;
+        changed = changed || availability.isAvailable(*folder) != folder->shown;
     for (const auto& item : currentContents->items)
-        changed = changed || isAvailable(*item) != item->shown;
+        changed = changed || availability.isAvailable(*item) != item->shown;
     if (!changed)
         return;
     clearCells();
@@ -584,8 +597,12 @@ void ContentsView::composeTabPage(const QString& backgroundPath, int entryCount)
     if (!bg.loaded || bg.fittedSize != viewSize || bg.fittedRatio != ratio) {
         // A picture that could not be loaded is not tried again before a reload.
         QImage picture;
-        if (!bg.loaded || !bg.missing)
+        if (!bg.loaded || !bg.missing) {
+            const QFileInfo file(backgroundPath);
+            bg.modified = file.lastModified();
+            bg.bytes = file.exists() ? file.size() : -1;
             picture = QImage(backgroundPath);
+        }
         bg.loaded = true;
         bg.missing = picture.isNull();
         bg.fittedSize = viewSize;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "childprocess.h"
+#include "entryavailability.h"
 #include "pagecomposition.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QHash>
 #include <QImage>
 #include <QPixmap>
@@ -87,6 +89,9 @@ private:
         bool missing = false; // and gave no picture
         QSize fittedSize;
         qreal fittedRatio = 0; // device pixels per logical pixel it was fitted for
+        // The file as it was read: a reload keeps what did not change.
+        QDateTime modified;
+        qint64 bytes = -1;
         PageComposition::Background fit;
         QPixmap pixmap; // shares its pixels with fit.fitted
     };
@@ -122,6 +127,7 @@ private:
     // more) and for the highlighted entry; the rest are made as the view
     // scrolls or the keyboard moves there. Keyed by grid index.
     std::map<int, std::unique_ptr<ViewItem>> cells;
+    EntryAvailability availability;
     PageComposition page;
     // What the container shows of the page's picture (inside a folder with the
     // folder path on it); the cells have no background of their own.

@@ -6,19 +6,36 @@
 #include "iconlookup.h"
 #include "regularfile.h"
 
+#include <QCache>
 #include <QGuiApplication>
-#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextLayout>
 #include <QTimer>
 
+#include <climits>
+
 namespace {
 
-QHash<QString, QPixmap>& pictureCache()
+// Shared by the cells of every rebuild. Bounded: cells are made as the view
+// scrolls, and a long catalogue scrolled through must not keep every picture
+// it showed. What cells on screen use stays alive in them anyway.
+QCache<QString, QPixmap>& pictureCache()
 {
-    static QHash<QString, QPixmap> cache;
+    static QCache<QString, QPixmap> cache(16 * 1024 * 1024);
     return cache;
+}
+
+QPixmap cached(const QString& key)
+{
+    const QPixmap* hit = pictureCache().object(key);
+    return hit ? *hit : QPixmap();
+}
+
+void keep(const QString& key, const QPixmap& picture)
+{
+    const qint64 bytes = qint64(picture.width()) * picture.height() * qMax(1, picture.depth() / 8);
+    pictureCache().insert(key, new QPixmap(picture), int(qBound(qint64(1), bytes, qint64(INT_MAX))));
 }
 
 // Where a picture looked up by icon name goes: the symbol area above the
@@ -73,12 +90,10 @@ QPixmap loadPicture(const QString& icon)
 {
     if (icon.isEmpty())
         return {};
-    auto& cache = pictureCache();
-    const auto it = cache.constFind(icon);
-    if (it != cache.constEnd())
-        return *it;
+    if (pictureCache().contains(icon))
+        return cached(icon);
     const QPixmap picture = makePicture(icon);
-    cache.insert(icon, picture);
+    keep(icon, picture);
     return picture;
 }
 
@@ -88,17 +103,15 @@ QPixmap highlightedPicture(const QPixmap& normal, const QString& iconBackground)
 {
     const QString key
         = QStringLiteral("\n") + iconBackground + QLatin1Char('\n') + QString::number(normal.cacheKey());
-    auto& cache = pictureCache();
-    const auto it = cache.constFind(key);
-    if (it != cache.constEnd())
-        return *it;
+    if (pictureCache().contains(key))
+        return cached(key);
     QPixmap background = readPicture(iconBackground);
     if (!background.isNull() && !normal.isNull()) {
         QPainter painter(&background);
         painter.drawPixmap(0, 0, normal);
     }
     const QPixmap picture = background.isNull() ? normal : background;
-    cache.insert(key, picture);
+    keep(key, picture);
     return picture;
 }
 

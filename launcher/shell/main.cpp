@@ -7,6 +7,7 @@
 #include <QTranslator>
 
 #include <csignal>
+#include <malloc.h>
 #include <memory>
 
 int main(int argc, char** argv)
@@ -18,6 +19,11 @@ int main(int argc, char** argv)
     // a pipe nobody reads any more, a write fails instead of ending the
     // launcher. Its children get the default back (see childprocess.h).
     std::signal(SIGPIPE, SIG_IGN);
+    // Pictures of a screen's size are decoded and dropped at every reload.
+    // With the allocator's threshold for mapping large blocks left to adapt,
+    // the first dropped picture raises it and later ones stay in the heap for
+    // good; fixed, they go back to the system when freed.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 
     MainApp app(argc, argv);
     QTranslator translator;

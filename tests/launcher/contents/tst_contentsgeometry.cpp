@@ -24,6 +24,7 @@ private slots:
     void folderBarAndBackButton_data();
     void folderBarAndBackButton();
     void nestedFoldersShowPath();
+    void reloadReadsChangedBackgroundAgain();
 
 private:
     std::unique_ptr<SimpleSettings> settings;
@@ -377,6 +378,26 @@ void TestContentsGeometry::nestedFoldersShowPath()
     QVERIFY(left >= 3 && left <= 5);
     QVERIFY(right < 3 + bounds.width() && right > 3 + bounds.width() - 6);
     QVERIFY(high >= top && low < top + bounds.height());
+}
+
+// Fitted backgrounds outlive a reload only while their files stay as they were.
+void TestContentsGeometry::reloadReadsChangedBackgroundAgain()
+{
+    settings = makeSettings();
+    const QString background = savePicture(QStringLiteral("bg.png"), solid(QSize(800, 400), pageColor));
+    addApps(*addTab(*settings, QStringLiteral("Tab"), background)->contents, 2);
+    view = std::make_unique<ContentsView>(settings.get(), nullptr);
+    QVERIFY(showAt(*view, QSize(800, 400)));
+    view->slotTabChanged(QStringLiteral("Tab"));
+    QVERIFY(screenShows(*view, QPoint(700, 300), pageColor));
+
+    const QColor green(0, 120, 0);
+    savePicture(QStringLiteral("bg.png"), solid(QSize(1600, 800), green));
+    auto next = makeSettings();
+    addApps(*addTab(*next, QStringLiteral("Tab"), background)->contents, 2);
+    settings = std::move(next);
+    view->reload(settings.get(), QStringLiteral("Tab"));
+    QVERIFY(screenShows(*view, QPoint(700, 300), green));
 }
 
 QTEST_MAIN(TestContentsGeometry)

@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "entryavailability.h"
+
+#include "categorycontents.h"
+#include "categoryitem.h"
+#include "launchable.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace {
+
+bool sameFolder(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_mtim.tv_sec == b.st_mtim.tv_sec
+        && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec
+        && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+} // namespace
+
+void EntryAvailability::begin()
+{
+    for (Listing& each : folders)
+        each.checked = false;
+}
+
+bool EntryAvailability::readListing(const QString& folder, Listing& listing)
+{
+    listing.names.clear();
+    listing.links.clear();
+    const QByteArray path = QFile::encodeName(folder);
+    // Lookups below need the right to search the folder, not only to read it.
+    if (::stat(path.constData(), &listing.folder) != 0 || !S_ISDIR(listing.folder.st_mode)
+        || ::access(path.constData(), X_OK) != 0)
+        return false;
+    DIR* dir = ::opendir(path.constData());
+    if (!dir)
+        return false;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
+            listing.links.insert(name);
+        else
+            listing.names.insert(name);
+    }
+    ::closedir(dir);
+    // Folder times are coarse: a change in the same tick as the reading
+    // would leave them as they were. A folder changed that recently is read
+    // again next round rather than trusted.
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const long long age = (now.tv_sec - listing.folder.st_mtim.tv_sec) * 1000000000LL
+        + (now.tv_nsec - listing.folder.st_mtim.tv_nsec);
+    const long long ctimeAge = (now.tv_sec - listing.folder.st_ctim.tv_sec) * 1000000000LL
+        + (now.tv_nsec - listing.folder.st_ctim.tv_nsec);
+    return age > 1000000000LL && ctimeAge > 1000000000LL;
+}
+
+EntryAvailability::Listing& EntryAvailability::listing(const QString& folder)
+{
+    Listing& found = folders[folder];
+    if (found.checked)
+        return found;
+    found.checked = true;
+    struct stat now { };
+    const bool unchanged = found.usable && ::stat(QFile::encodeName(folder).constData(), &now) == 0
+        && sameFolder(now, found.folder);
+    if (!unchanged)
+        found.usable = readListing(folder, found);
+    return found;
+}
+
+bool EntryAvailability::exists(const QString& path)
+{
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString name = path.mid(slash + 1);
+    // Only plain names in an absolute folder are looked up in a listing.
+    if (slash <= 0 || name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return QFileInfo::exists(path);
+    Listing& folder = listing(path.left(slash));
+    if (!folder.usable || folder.links.contains(name))
+        return QFileInfo::exists(path);
+    return folder.names.contains(name);
+}
+
+bool EntryAvailability::isAvailable(const CategoryItem& item)
+{
+    if (item.isFolder)
+        return countAvailable(*item.contents) > 0;
+    if (!item.shortcut.isEmpty())
+        return exists(desktopEntryPath(item.shortcut));
+    if (!item.extraArgs.isEmpty()) {
+        const QString program = extraArgsProgram(item.extraArgs);
+        return !program.isEmpty() && exists(program);
+    }
+    return false;
+}
+
+int EntryAvailability::countAvailable(const CategoryContents& contents)
+{
+    int count = 0;
+    for (const auto& folder : contents.folders)
+        count += isAvailable(*folder) ? 1 : 0;
+    for (const auto& item : contents.items)
+        count += isAvailable(*item) ? 1 : 0;
+    return count;
+}

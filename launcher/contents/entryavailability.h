@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+#include <sys/stat.h>
+
+struct CategoryContents;
+struct CategoryItem;
+
+// Tells, with the same answers as isAvailable(), which entries of a level
+// can be shown, for levels of thousands of entries: every folder the entries
+// point into is read once and then looked up in memory, and read again only
+// when the folder itself has changed. A tab change thus costs one check of
+// the applications folder, not one file-system lookup per entry.
+//
+// Answers hold for one round; begin() starts the next one, in which each
+// folder is checked again before it is trusted.
+class EntryAvailability {
+public:
+    void begin();
+    bool isAvailable(const CategoryItem& item);
+    int countAvailable(const CategoryContents& contents);
+    // Whether the file-system object at `path` exists, as QFileInfo::exists.
+    bool exists(const QString& path);
+
+private:
+    struct Listing {
+        bool checked = false; // in this round
+        bool usable = false; // names can be trusted
+        struct stat folder { };
+        QSet<QString> names; // entries that are not symbolic links
+        QSet<QString> links; // looked up one by one: they may dangle
+    };
+    Listing& listing(const QString& folder);
+    static bool readListing(const QString& folder, Listing& listing);
+
+    QHash<QString, Listing> folders;
+};
