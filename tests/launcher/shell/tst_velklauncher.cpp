@@ -1,9 +1,10 @@
 #include "fixture.h"
-#include "paths.h"
 #include "launcherskins.h"
+#include "paths.h"
 #include "wmready.h"
 #include "xsupport.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -76,17 +77,26 @@ QPoint centreOf(QRgb colour)
     return n < 100 ? QPoint() : QPoint(int(x / n), int(y / n));
 }
 
-// The visible window of the process; empty when there is none. xdotool gives
-// up at once when a window it looks at goes away meanwhile (that of a
-// launcher just ended), so callers that may meet that ask again.
-QString windowOf(qint64 pid)
+// The visible window of the process, waited for up to `timeout` ms; empty
+// when none appears. xdotool gives up at once when a window it looks at goes
+// away meanwhile (that of a launcher just ended), so it is asked again.
+QString windowOf(qint64 pid, int timeout = 20000)
 {
-    QProcess search;
-    search.start(
-        QStringLiteral("xdotool"), { "search", "--sync", "--onlyvisible", "--pid", QString::number(pid) });
-    if (!search.waitForFinished(20000))
-        return {};
-    return QString::fromLatin1(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).value(0);
+    const QDeadlineTimer deadline(timeout);
+    for (;;) {
+        QProcess search;
+        search.start(QStringLiteral("xdotool"), { "search", "--onlyvisible", "--pid", QString::number(pid) });
+        if (search.waitForFinished(int(qMax<qint64>(deadline.remainingTime(), 1000)))) {
+            const QString window = QString::fromLatin1(search.readAllStandardOutput())
+                                       .split('\n', Qt::SkipEmptyParts)
+                                       .value(0);
+            if (!window.isEmpty())
+                return window;
+        }
+        if (deadline.hasExpired())
+            return {};
+        QTest::qWait(50);
+    }
 }
 
 } // namespace
@@ -116,7 +126,7 @@ void TestVelkLauncher::initTestCase()
         "#!/bin/sh\n"
         "if [ ! -e /tmp/loads ] && [ -p /tmp/gate ]; then : > /tmp/waiting; read x < /tmp/gate; fi\n"
         "echo load >> /tmp/loads\n"
-        + recordSignals("/tmp/modetool-signals") + "echo home\n");
+            + recordSignals("/tmp/modetool-signals") + "echo home\n");
     QVERIFY(LauncherSkins::write());
 }
 
@@ -207,7 +217,7 @@ void TestVelkLauncher::brokenReloadWithUnreadStandardErrorKeepsRunning()
     close(errorPipe[0]);
     close(errorPipe[1]);
     const qint64 pid = launcher.processId();
-    QTRY_VERIFY_WITH_TIMEOUT(!windowOf(pid).isEmpty(), 20000);
+    QVERIFY(!windowOf(pid, 20000).isEmpty());
 
     Fixture::writeFile(layout, "<layout><simplecat id=\"Work\">\n");
     const int before = loads();
@@ -251,7 +261,7 @@ void TestVelkLauncher::childrenStartWithDefaultSignals()
     launcher.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     launcher.start(QStringLiteral(VELKLAUNCHER), {});
     QVERIFY(launcher.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(!windowOf(launcher.processId()).isEmpty(), 20000);
+    QVERIFY(!windowOf(launcher.processId(), 20000).isEmpty());
     QPoint cell;
     QTRY_VERIFY_WITH_TIMEOUT(!(cell = centreOf(colour)).isNull(), 20000);
     XSupport::click(cell);
@@ -303,9 +313,7 @@ void TestVelkLauncher::endlessSettingsFilesAreNotRead()
         QVERIFY(launcher.waitForFinished(20000));
         QCOMPARE(launcher.exitCode(), 255);
     } else {
-        // A search may fail while the window manager still tears down the
-        // windows of the launcher before; it is asked again.
-        QTRY_VERIFY_WITH_TIMEOUT(!windowOf(launcher.processId()).isEmpty(), 30000);
+        QVERIFY(!windowOf(launcher.processId(), 30000).isEmpty());
         QCOMPARE(launcher.state(), QProcess::Running);
         launcher.terminate();
         QVERIFY(launcher.waitForFinished());
@@ -344,10 +352,8 @@ void TestVelkLauncher::oddShortcutsNeitherBlockNorGrow()
     launcher.start(QStringLiteral(VELKLAUNCHER), {});
     QVERIFY(launcher.waitForStarted());
     const qint64 pid = launcher.processId();
-    // A search may fail while the window manager still tears down the
-    // windows of the launcher before; it is asked again.
-    QString window;
-    QTRY_VERIFY_WITH_TIMEOUT(!(window = windowOf(pid)).isEmpty(), 30000);
+    const QString window = windowOf(pid, 30000);
+    QVERIFY(!window.isEmpty());
     QTRY_COMPARE(XSupport::atomProperty(window.toULong(), "_NET_WM_WINDOW_TYPE"),
         QStringList { "_NET_WM_WINDOW_TYPE_DESKTOP" });
 
