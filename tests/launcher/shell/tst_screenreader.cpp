@@ -76,11 +76,13 @@ private slots:
     void readsTheLauncher();
     void readsTheLoginPage_data();
     void readsTheLoginPage();
+    void readsTheCustomiser_data();
+    void readsTheCustomiser();
 
 private:
-    void startLauncher(const QByteArray& locale);
+    void startLauncher(const QByteArray& locale, const QString& program = QStringLiteral(VELKLAUNCHER));
     // The launcher's tree as the reader finds it; `moment` heads its part of the dump.
-    QList<Node> tree(const char* moment);
+    QList<Node> tree(const char* moment, const QString& application = QStringLiteral("VelkLauncher"));
     // The role and name of the object that last gained the focus.
     QString lastAnnounced();
     bool announced(const QString& name, const QString& role = QStringLiteral("push button"));
@@ -148,7 +150,7 @@ void TestScreenReader::cleanup()
     QFile::remove(QDir::homePath() + QStringLiteral("/.VelkLauncher/requireLogin"));
 }
 
-void TestScreenReader::startLauncher(const QByteArray& locale)
+void TestScreenReader::startLauncher(const QByteArray& locale, const QString& program)
 {
     QProcessEnvironment env = environment;
     env.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(locale));
@@ -156,17 +158,17 @@ void TestScreenReader::startLauncher(const QByteArray& locale)
     launcher.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     seen = int(focusLines.size());
     QFile::remove(dumpPath());
-    launcher.start(QStringLiteral(VELKLAUNCHER), {});
+    launcher.start(program, {});
     QVERIFY(launcher.waitForStarted());
 }
 
-QList<Node> TestScreenReader::tree(const char* moment)
+QList<Node> TestScreenReader::tree(const char* moment, const QString& application)
 {
     QProcess client;
     client.setProcessEnvironment(environment);
     client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    client.start(QStringLiteral(PYTHON3),
-        { QStringLiteral(SCREENREADER), QStringLiteral("tree"), QStringLiteral("VelkLauncher") });
+    client.start(
+        QStringLiteral(PYTHON3), { QStringLiteral(SCREENREADER), QStringLiteral("tree"), application });
     if (!client.waitForFinished(40000) || client.exitCode() != 0)
         return {};
     const QList<Node> nodes = parseTree(client.readAllStandardOutput());
@@ -321,6 +323,45 @@ void TestScreenReader::readsTheLoginPage()
     const QList<Node> nodes = tree("login page");
     QVERIFY(named(nodes, QStringLiteral("password text"), field));
     QVERIFY(named(nodes, QStringLiteral("push button"), button));
+}
+
+void TestScreenReader::readsTheCustomiser_data()
+{
+    QTest::addColumn<QByteArray>("locale");
+    QTest::addColumn<QStringList>("lists");
+    QTest::addColumn<QStringList>("buttons");
+
+    QTest::newRow("English") << QByteArray("C.UTF-8")
+                             << QStringList { "Available Favorites", "Current Favorites" }
+                             << QStringList { "Add", "Remove", "Up", "Down", "OK", "Cancel" };
+    QTest::newRow("German") << QByteArray("de_DE.UTF-8")
+                            << QStringList { "Verfügbare Favoriten", "Aktuelle Favoriten" }
+                            << QStringList { "Hinzufügen", "Entfernen", "Nach oben", "Nach unten", "OK",
+                                   "Abbrechen" };
+}
+
+void TestScreenReader::readsTheCustomiser()
+{
+    QFETCH(QByteArray, locale);
+    QFETCH(QStringList, lists);
+    QFETCH(QStringList, buttons);
+
+    startLauncher(locale, QStringLiteral(VELKCUSTOMIZER));
+    QList<Node> nodes;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return !withRole(
+                nodes = tree("customiser", QStringLiteral("VelkCustomizer")), QStringLiteral("push button"))
+                        .isEmpty();
+        },
+        30000));
+    QStringList listNames, buttonNames;
+    for (const Node& node : withRole(nodes, QStringLiteral("list")))
+        listNames << node.name;
+    for (const Node& node : withRole(nodes, QStringLiteral("push button")))
+        buttonNames << node.name;
+    QCOMPARE(listNames, lists);
+    QCOMPARE(buttonNames, buttons);
 }
 
 QTEST_MAIN(TestScreenReader)
