@@ -62,6 +62,7 @@ bool LayoutRenderer::render(const Sink& sink)
     layout->setSpacing(-1);
     auto* tabBar = new MainTabBar(settings, &window);
     layout->addWidget(tabBar);
+    // A preview starts nothing: the views' launch signals stay unconnected.
     auto* contentsView = new ContentsView(settings, &window);
     contentsView->setRootColorEnabled(false);
     layout->addWidget(contentsView);
