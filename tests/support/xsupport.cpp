@@ -43,31 +43,6 @@ QStringList atomProperty(unsigned long window, const char* property)
     return names;
 }
 
-QList<unsigned long> windowListProperty(unsigned long window, const char* property)
-{
-    QList<unsigned long> windows;
-    Display* dpy = display();
-    if (!dpy)
-        return windows;
-    if (!window)
-        window = DefaultRootWindow(dpy);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(dpy, window, XInternAtom(dpy, property, False), 0, 1024, False, XA_WINDOW, &type,
-            &format, &count, &after, &data)
-            == Success
-        && data && format == 32) {
-        const Window* ids = reinterpret_cast<const Window*>(data);
-        for (unsigned long i = 0; i < count; ++i)
-            windows << ids[i];
-    }
-    if (data)
-        XFree(data);
-    return windows;
-}
-
 void requestWmState(unsigned long window, bool add, const char* state, const char* second)
 {
     Display* dpy = display();

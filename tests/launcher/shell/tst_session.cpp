@@ -285,8 +285,10 @@ void TestSession::panelLeadsBackToProgramsAndKeepsTheLauncherInReach()
 
     // Without a panel the grid reaches the bottom of the screen.
     QRect last;
-    XSupport::pressKey("End");
-    QTRY_VERIFY_WITH_TIMEOUT((last = areaOf(lastIconColour)).height() == 48, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(findColour(iconColour).x() >= 0, 20000);
+    // Pressed until it is seen: the launcher may not have the focus yet.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (XSupport::pressKey("End"), (last = areaOf(lastIconColour)).height() == 48), 20000);
     const int gapBelow = screenBottom - last.bottom();
 
     panel.start(
@@ -300,8 +302,8 @@ void TestSession::panelLeadsBackToProgramsAndKeepsTheLauncherInReach()
 
     // With it, the grid ends above the panel as it ended at the screen's edge.
     XSupport::pressKey("Home");
-    XSupport::pressKey("End");
-    QTRY_COMPARE_WITH_TIMEOUT(strip.top() - areaOf(lastIconColour).bottom(), gapBelow, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        (XSupport::pressKey("End"), strip.top() - areaOf(lastIconColour).bottom()), gapBelow, 10000);
     QCOMPARE(areaOf(lastIconColour).height(), 48);
 
     // A maximised program leaves the tab bar free, and the tabs work.
