@@ -18,6 +18,7 @@ private slots:
     void cleanup();
     void entryAsInstalled_data();
     void entryAsInstalled();
+    void highlightWithoutSelectedIconKeepsThePicture();
 
 private:
     std::unique_ptr<ContentsView> view;
@@ -147,6 +148,39 @@ void TestRealEntries::entryAsInstalled()
     if (!same)
         qWarning() << "drawn" << drawn << "expected" << expected;
     QVERIFY(same);
+}
+
+// Desktop entries name no highlighted picture: the highlighted cell shows its
+// picture on the skin's icon background instead of losing it.
+void TestRealEntries::highlightWithoutSelectedIconKeepsThePicture()
+{
+    settings = makeSettings();
+    const QColor background(10, 200, 120);
+    settings->iconBackground = savePicture(QStringLiteral("icon_bg.png"), solid(QSize(130, 130), background));
+    auto* tab = addTab(*settings, QStringLiteral("Tab"),
+        savePicture(QStringLiteral("bg.png"), solid(QSize(800, 400), pageColor)));
+    for (int i = 0; i < 2; ++i) {
+        auto item = std::make_unique<CategoryItem>();
+        item->shortcut = QStringLiteral("htop.desktop");
+        tab->contents->items.push_back(std::move(item));
+    }
+    view = std::make_unique<ContentsView>(settings.get(), nullptr);
+    QVERIFY(showAt(*view, QSize(800, 400)));
+    view->slotTabChanged(QStringLiteral("Tab"));
+    const QList<ViewItem*> cells = cellsOf(*view);
+    QCOMPARE(cells.size(), 2);
+    QVERIFY(cells[0]->isSelected());
+
+    // The icon's middle is neither background; the corners show the highlight only on the first cell.
+    const QPoint middle(65, 47);
+    QVERIFY(screenShows(*view, cells[0]->pos() + QPoint(3, 3), background));
+    QVERIFY(screenShows(*view, cells[1]->pos() + QPoint(3, 3), pageColor));
+    const QImage screen = XSupport::grabScreen();
+    for (const ViewItem* cell : cells) {
+        const QColor centre = screen.pixelColor(onScreen(*view, cell->pos() + middle));
+        QVERIFY(centre != background && centre != pageColor);
+        QCOMPARE(centre, screen.pixelColor(onScreen(*view, cells[0]->pos() + middle)));
+    }
 }
 
 QTEST_MAIN(TestRealEntries)
