@@ -17,30 +17,48 @@ static Display* display()
     return x11 ? x11->display() : nullptr;
 }
 
+// The 32-bit values of a property of `type`; empty when it has none.
+static QList<unsigned long> propertyValues(
+    Display* dpy, unsigned long window, const char* property, Atom type)
+{
+    QList<unsigned long> values;
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(dpy, window, XInternAtom(dpy, property, False), 0, 1024, False, type, &actual,
+            &format, &count, &after, &data)
+            == Success
+        && data && format == 32) {
+        const unsigned long* items = reinterpret_cast<const unsigned long*>(data);
+        for (unsigned long i = 0; i < count; ++i)
+            values << items[i];
+    }
+    if (data)
+        XFree(data);
+    return values;
+}
+
 QStringList atomProperty(unsigned long window, const char* property)
 {
     QStringList names;
     Display* dpy = display();
     if (!dpy)
         return names;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(dpy, window, XInternAtom(dpy, property, False), 0, 64, False, XA_ATOM, &type,
-            &format, &count, &after, &data)
-            == Success
-        && data && format == 32) {
-        const Atom* atoms = reinterpret_cast<const Atom*>(data);
-        for (unsigned long i = 0; i < count; ++i) {
-            char* name = XGetAtomName(dpy, atoms[i]);
-            names << QString::fromLatin1(name);
-            XFree(name);
-        }
+    for (const unsigned long atom : propertyValues(dpy, window, property, XA_ATOM)) {
+        char* name = XGetAtomName(dpy, atom);
+        names << QString::fromLatin1(name);
+        XFree(name);
     }
-    if (data)
-        XFree(data);
     return names;
+}
+
+QList<unsigned long> windowListProperty(unsigned long window, const char* property)
+{
+    Display* dpy = display();
+    if (!dpy)
+        return {};
+    return propertyValues(dpy, window ? window : DefaultRootWindow(dpy), property, XA_WINDOW);
 }
 
 void requestWmState(unsigned long window, bool add, const char* state, const char* second)

@@ -15,6 +15,9 @@ namespace XSupport {
 // Atom names of a window property holding atoms (for instance
 // "_NET_WM_WINDOW_TYPE" or "_NET_WM_STATE"), in property order.
 QStringList atomProperty(unsigned long window, const char* property);
+// Windows of a property holding window ids, in property order; window 0 is
+// the root (for instance "_NET_CLIENT_LIST_STACKING", bottom to top).
+QList<unsigned long> windowListProperty(unsigned long window, const char* property);
 // Asks the window manager to add (or remove) up to two _NET_WM_STATE states of
 // a window, as a pager does (for instance "_NET_WM_STATE_MAXIMIZED_VERT").
 void requestWmState(unsigned long window, bool add, const char* state, const char* second = nullptr);

@@ -42,14 +42,21 @@ QStringList programWindows()
     return windowsOf({ "--onlyvisible", "--class", "xlogo" });
 }
 
-// Whether `top` stands above `bottom` as the server stacks their frames.
-// (Not every window manager keeps _NET_CLIENT_LIST_STACKING in stacking order.)
+// Whether `top` stands above `bottom` as the server stacks their frames, and
+// in the stacking order the window manager publishes where it keeps one
+// (fluxbox lists its clients in the order they came).
 bool stackedAbove(const QString& top, const QString& bottom)
 {
-    const QList<unsigned long> stack = XSupport::stackingOrder();
-    const qsizetype t = stack.indexOf(XSupport::topLevelFrame(top.toULong()));
-    const qsizetype b = stack.indexOf(XSupport::topLevelFrame(bottom.toULong()));
-    return t >= 0 && b >= 0 && t > b;
+    const QList<unsigned long> frames = XSupport::stackingOrder();
+    const qsizetype t = frames.indexOf(XSupport::topLevelFrame(top.toULong()));
+    const qsizetype b = frames.indexOf(XSupport::topLevelFrame(bottom.toULong()));
+    if (t < 0 || b < 0 || t < b)
+        return false;
+    if (qEnvironmentVariable("VTEST_WM") == QLatin1String("fluxbox"))
+        return true;
+    const QList<unsigned long> clients = XSupport::windowListProperty(0, "_NET_CLIENT_LIST_STACKING");
+    return clients.indexOf(top.toULong()) > clients.indexOf(bottom.toULong())
+        && clients.indexOf(bottom.toULong()) >= 0;
 }
 
 bool allAbove(const QStringList& programs, const QString& launcher)
