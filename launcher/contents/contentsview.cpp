@@ -18,6 +18,8 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <future>
+
 namespace {
 
 // The toolkit's double-click interval plus one: a folder opens (or closes) only
@@ -25,6 +27,29 @@ namespace {
 int afterDoubleClick()
 {
     return QApplication::doubleClickInterval() + 1;
+}
+
+// The background being read ahead by prefetchBackground(), for one use.
+struct Prefetch {
+    QString path;
+    std::future<QImage> picture;
+};
+
+Prefetch& prefetched()
+{
+    static Prefetch prefetch;
+    return prefetch;
+}
+
+QImage readBackground(const QString& path)
+{
+    Prefetch& ahead = prefetched();
+    if (ahead.picture.valid()) {
+        QImage picture = ahead.picture.get();
+        if (ahead.path == path)
+            return picture;
+    }
+    return QImage(path);
 }
 
 constexpr int folderPathInset = 3;
@@ -119,6 +144,22 @@ ContentsView::ContentsView(SimpleSettings* settings, QWidget* parent)
     updateTimer->start(updateIntervalMs);
 }
 
+void ContentsView::prefetchBackground(const QString& path)
+{
+    Prefetch& ahead = prefetched();
+    if (ahead.picture.valid())
+        ahead.picture.wait();
+    ahead.path = path;
+    ahead.picture = std::async(std::launch::async, [path] {
+        QImage picture(path);
+        // Into the format the page is composed in, while still off the GUI thread.
+        if (!picture.isNull())
+            picture = std::move(picture).convertToFormat(
+                picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        return picture;
+    });
+}
+
 ContentsView::~ContentsView()
 {
     clearCells();
@@ -148,7 +189,6 @@ void ContentsView::reload(SimpleSettings* newSettings, const QString& tabLabel)
         else
             ++it;
     }
-    rootColor.clear();
     ViewItem::clearPictureCache();
     loadBarImages();
 
@@ -601,7 +641,7 @@ void ContentsView::composeTabPage(const QString& backgroundPath, int entryCount)
             const QFileInfo file(backgroundPath);
             bg.modified = file.lastModified();
             bg.bytes = file.exists() ? file.size() : -1;
-            picture = QImage(backgroundPath);
+            picture = readBackground(backgroundPath);
         }
         bg.loaded = true;
         bg.missing = picture.isNull();

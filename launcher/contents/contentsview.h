@@ -42,6 +42,12 @@ public:
     ContentsView(SimpleSettings* settings, QWidget* parent);
     ~ContentsView() override;
 
+    // Starts reading the picture at `path` on a worker thread, for the first
+    // page a view will compose: a background of the screen's size takes
+    // longer to decode than the rest of the window takes to build. Only image
+    // work runs there; the view takes the picture when it needs it.
+    static void prefetchBackground(const QString& path);
+
     // Switches to a newly loaded catalogue and shows the tab labelled tabLabel.
     void reload(SimpleSettings* settings, const QString& tabLabel);
 

@@ -84,6 +84,9 @@ bool MainWidget::readSettings()
     if (!loadSettings(fresh.get()))
         return false;
     settings = std::move(fresh);
+    // The first tab's picture is read while the window is built.
+    if (!contentsView && !settings->categories.empty())
+        ContentsView::prefetchBackground(settings->categories.front()->background);
     if (loginPage)
         loginPage->setSettings(settings.get());
     return true;

@@ -25,6 +25,8 @@ private slots:
     void folderBarAndBackButton();
     void nestedFoldersShowPath();
     void reloadReadsChangedBackgroundAgain();
+    void prefetchedBackgroundServesOnlyItsPath_data();
+    void prefetchedBackgroundServesOnlyItsPath();
 
 private:
     std::unique_ptr<SimpleSettings> settings;
@@ -398,6 +400,31 @@ void TestContentsGeometry::reloadReadsChangedBackgroundAgain()
     settings = std::move(next);
     view->reload(settings.get(), QStringLiteral("Tab"));
     QVERIFY(screenShows(*view, QPoint(700, 300), green));
+}
+
+// The first tab's picture may be read ahead on a worker thread; the page
+// shows it only where it is the tab's own.
+void TestContentsGeometry::prefetchedBackgroundServesOnlyItsPath_data()
+{
+    QTest::addColumn<bool>("sameFile");
+    QTest::newRow("tabsOwnPicture") << true;
+    QTest::newRow("otherPicture") << false;
+}
+
+void TestContentsGeometry::prefetchedBackgroundServesOnlyItsPath()
+{
+    QFETCH(bool, sameFile);
+
+    const QColor other(0, 90, 160);
+    settings = makeSettings();
+    const QString background = savePicture(QStringLiteral("bg.png"), solid(QSize(800, 400), pageColor));
+    const QString elsewhere = savePicture(QStringLiteral("other.png"), solid(QSize(800, 400), other));
+    addApps(*addTab(*settings, QStringLiteral("Tab"), background)->contents, 2);
+    ContentsView::prefetchBackground(sameFile ? background : elsewhere);
+    view = std::make_unique<ContentsView>(settings.get(), nullptr);
+    QVERIFY(showAt(*view, QSize(800, 400)));
+    view->slotTabChanged(QStringLiteral("Tab"));
+    QVERIFY(screenShows(*view, QPoint(700, 300), pageColor));
 }
 
 QTEST_MAIN(TestContentsGeometry)
