@@ -19,6 +19,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <malloc.h>
 #include <memory>
 
 namespace {
@@ -158,6 +159,9 @@ void MainWidget::applySettings()
     const QString label = tabBar->reload(settings.get());
     contentsView->reload(settings.get(), label);
     connectViews();
+    // The old catalogue was thousands of small blocks; what the new one did not
+    // reuse goes back to the system instead of staying with the launcher.
+    malloc_trim(0);
 }
 
 void MainWidget::showLauncher()
