@@ -43,7 +43,7 @@ fi
 
 cpu=$(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -n 1)
 setup="Xvfb 1024x600x24 with openbox, $(nproc) CPUs ($cpu), Qt $(pkg-config --modversion Qt6Core 2>/dev/null || echo 6),"
-setup+=" $(rofi -v 2>/dev/null | head -n 1), xfce4-appfinder $(xfce4-appfinder --version 2>/dev/null | head -n 1 | awk '{print $2}')."
+setup+=" rofi $(rofi -v 2>/dev/null | head -n 1 | sed "s/^Version: //"), xfce4-appfinder $(xfce4-appfinder --version 2>/dev/null | head -n 1 | awk '{print $2}')."
 setup+=" First complete frame: from exec until the screen, grabbed from the X server through shared memory every"
 setup+=" 0.2 ms, equals the picture the program settled on in an untimed first start (rofi: drun with icons;"
 setup+=" GTK cursor blink off, so a settled picture stays). Memory: VmHWM (peak) and VmRSS from /proc."
