@@ -222,7 +222,8 @@ void Runner::warmUp(Subject& subject)
         const auto afterKey = [&](unsigned long key, const ScreenProbe::Frame& before) {
             probe.pressKey(key);
             probe.waitChange(before, 30000);
-            return probe.waitStable(800, 30000);
+            // Long enough for a slow change that paints the tab bar well before the grid.
+            return probe.waitStable(2500, 60000);
         };
         subject.second = afterKey(XK_Tab, subject.first);
         const ScreenProbe::Frame back = afterKey(XK_Tab, subject.second);
