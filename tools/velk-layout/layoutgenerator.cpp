@@ -5,6 +5,7 @@
 #include "iconlookup.h"
 
 #include <QCollator>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -98,6 +99,12 @@ void writeName(QXmlStreamWriter& xml, const QString& lang, const QString& text)
     xml.writeEndElement();
 }
 
+// Reasons go to the administrator's terminal.
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("LayoutGenerator", text);
+}
+
 } // namespace
 
 LayoutGenerator::LayoutGenerator(
@@ -114,7 +121,7 @@ bool LayoutGenerator::keep(const QString& shortcut, QString* reason, Entry* kept
     QString why;
     const std::optional<DesktopEntry> entry = parseDesktopEntry(path, m_lang, &why);
     if (!entry) {
-        *reason = QStringLiteral("cannot be read: %1").arg(why);
+        *reason = tr("cannot be read: %1").arg(why);
         return false;
     }
     const auto shownHere = [this](const QStringList& desktops) {
@@ -122,26 +129,25 @@ bool LayoutGenerator::keep(const QString& shortcut, QString* reason, Entry* kept
             [this](const QString& desktop) { return m_desktopNames.contains(desktop); });
     };
     if (entry->type != QLatin1String("Application"))
-        *reason = QStringLiteral("not an application (Type=%1)").arg(entry->type);
+        *reason = tr("not an application (Type=%1)").arg(entry->type);
     else if (entry->hidden)
-        *reason = QStringLiteral("Hidden=true");
+        *reason = tr("Hidden=true");
     else if (entry->noDisplay)
-        *reason = QStringLiteral("NoDisplay=true");
+        *reason = tr("NoDisplay=true");
     else if (!entry->onlyShowIn.isEmpty() && !shownHere(entry->onlyShowIn))
-        *reason = QStringLiteral("OnlyShowIn=%1").arg(entry->onlyShowIn.join(QLatin1Char(';')));
+        *reason = tr("OnlyShowIn=%1").arg(entry->onlyShowIn.join(QLatin1Char(';')));
     else if (shownHere(entry->notShowIn))
-        *reason = QStringLiteral("NotShowIn=%1").arg(entry->notShowIn.join(QLatin1Char(';')));
+        *reason = tr("NotShowIn=%1").arg(entry->notShowIn.join(QLatin1Char(';')));
     else if (!entry->tryExec.isEmpty() && !programFound(entry->tryExec))
-        *reason = QStringLiteral("TryExec program not found: %1").arg(entry->tryExec);
+        *reason = tr("TryExec program not found: %1").arg(entry->tryExec);
     else if (entry->exec.isEmpty())
-        *reason = QStringLiteral("no Exec");
+        *reason = tr("no Exec");
     else if (entry->name.isEmpty())
-        *reason = QStringLiteral("no Name");
+        *reason = tr("no Name");
     else if (entry->icon.isEmpty())
-        *reason = QStringLiteral("no Icon");
+        *reason = tr("no Icon");
     else if (!IconLookup::resolves(entry->icon))
-        *reason = QStringLiteral("icon \"%1\" found neither in the icon folders nor in the icon theme")
-                      .arg(entry->icon);
+        *reason = tr("icon \"%1\" found neither in the icon folders nor in the icon theme").arg(entry->icon);
     if (!reason->isEmpty())
         return false;
 
@@ -159,8 +165,8 @@ void LayoutGenerator::collect()
     m_leftOut.clear();
     QStringList shortcuts;
     // FIFOs and devices too, so that they are named among what was left out.
-    QDirIterator it(m_applicationsDir, { QStringLiteral("*.desktop") }, QDir::Files | QDir::System | QDir::NoDotAndDotDot,
-        QDirIterator::Subdirectories);
+    QDirIterator it(m_applicationsDir, { QStringLiteral("*.desktop") },
+        QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     const QDir top(m_applicationsDir);
     while (it.hasNext())
         shortcuts << top.relativeFilePath(it.next());
