@@ -60,27 +60,46 @@ CategoryContents* findContents(CategoryContents* contents, const QString& path)
     return contents;
 }
 
-bool isAvailable(const CategoryItem& item)
+bool isAvailable(const CategoryItem& item, const ExistsTest& exists)
 {
     if (item.isFolder)
-        return countAvailable(*item.contents) > 0;
+        return countAvailable(*item.contents, exists) > 0;
     if (!item.shortcut.isEmpty())
-        return QFileInfo::exists(desktopEntryPath(item.shortcut));
+        return exists(desktopEntryPath(item.shortcut));
     if (!item.extraArgs.isEmpty()) {
         const QString program = extraArgsProgram(item.extraArgs);
-        return !program.isEmpty() && QFileInfo::exists(program);
+        return !program.isEmpty() && exists(program);
     }
     return false;
 }
 
-int countAvailable(const CategoryContents& contents)
+int countAvailable(const CategoryContents& contents, const ExistsTest& exists)
 {
     int count = 0;
     for (const auto& folder : contents.folders)
-        count += isAvailable(*folder) ? 1 : 0;
+        count += isAvailable(*folder, exists) ? 1 : 0;
     for (const auto& item : contents.items)
-        count += isAvailable(*item) ? 1 : 0;
+        count += isAvailable(*item, exists) ? 1 : 0;
     return count;
+}
+
+namespace {
+
+bool fileExists(const QString& path)
+{
+    return QFileInfo::exists(path);
+}
+
+} // namespace
+
+bool isAvailable(const CategoryItem& item)
+{
+    return isAvailable(item, fileExists);
+}
+
+int countAvailable(const CategoryContents& contents)
+{
+    return countAvailable(contents, fileExists);
 }
 
 std::unique_ptr<CategoryItem> clone(const CategoryItem& item)

@@ -57,7 +57,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 # it for the window manager) and the programs the shipped layout starts.
 set(CPACK_STRIP_FILES TRUE)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "x11-xserver-utils, psmisc, fonts-dejavu-core")
+# Qt's SVG icon engine and the hicolor theme are loaded at run time, so the
+# library scan cannot see them: without them themed icons (XTerm's, Vim's) stay blank.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "x11-xserver-utils, psmisc, fonts-dejavu-core, libqt6svg6, hicolor-icon-theme")
 # The X session: an EWMH window manager, the task list, and a way to the
 # desktop's default browser for the help.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "openbox | fluxbox, tint2, xdg-utils, x11-utils, xterm, x11-apps")

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "entryavailability.h"
 
+#include "catalogueops.h"
 #include "categorycontents.h"
 #include "categoryitem.h"
-#include "launchable.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -91,23 +91,10 @@ bool EntryAvailability::exists(const QString& path)
 
 bool EntryAvailability::isAvailable(const CategoryItem& item)
 {
-    if (item.isFolder)
-        return countAvailable(*item.contents) > 0;
-    if (!item.shortcut.isEmpty())
-        return exists(desktopEntryPath(item.shortcut));
-    if (!item.extraArgs.isEmpty()) {
-        const QString program = extraArgsProgram(item.extraArgs);
-        return !program.isEmpty() && exists(program);
-    }
-    return false;
+    return ::isAvailable(item, [this](const QString& path) { return exists(path); });
 }
 
 int EntryAvailability::countAvailable(const CategoryContents& contents)
 {
-    int count = 0;
-    for (const auto& folder : contents.folders)
-        count += isAvailable(*folder) ? 1 : 0;
-    for (const auto& item : contents.items)
-        count += isAvailable(*item) ? 1 : 0;
-    return count;
+    return ::countAvailable(contents, [this](const QString& path) { return exists(path); });
 }

@@ -304,7 +304,7 @@ names() { # RELATIONS -> one package name a line
 }
 names "$depends" | sort -u >"$work/depends"
 for need in libqt6core6 libqt6gui6 libqt6widgets6 libqt6xml6 libstartup-notification0 \
-    x11-xserver-utils psmisc fonts-dejavu-core; do
+    x11-xserver-utils psmisc fonts-dejavu-core libqt6svg6 hicolor-icon-theme; do
     grep -qx "$need" "$work/depends" || fail "Depends lacks $need: $depends"
 done
 for want in openbox tint2 xdg-utils; do

@@ -55,14 +55,29 @@ static bool reportMount(int rc, const QString& what)
     return rc == 0;
 }
 
+// Mounts go over system paths: only inside the test sandbox's own mount
+// namespace may they happen, never over the machine's real folders.
+static bool insideSandbox(const QString& what)
+{
+    if (qEnvironmentVariableIsEmpty("VTEST_INSIDE")) {
+        qWarning("not mounting over %s outside tests/harness/vtest", qPrintable(what));
+        return false;
+    }
+    return true;
+}
+
 bool mountTmpfs(const QString& dir)
 {
+    if (!insideSandbox(dir))
+        return false;
     QDir().mkpath(dir);
     return reportMount(::mount("fixture", QFile::encodeName(dir).constData(), "tmpfs", 0, "mode=755"), dir);
 }
 
 bool bindMount(const QString& source, const QString& target, bool readOnly)
 {
+    if (!insideSandbox(target))
+        return false;
     if (!QFileInfo::exists(target)) {
         if (QFileInfo(source).isDir())
             QDir().mkpath(target);
@@ -81,6 +96,8 @@ bool bindMount(const QString& source, const QString& target, bool readOnly)
 
 bool overlayWritable(const QString& dir)
 {
+    if (!insideSandbox(dir))
+        return false;
     const QString base
         = QDir::tempPath() + QStringLiteral("/overlay-") + QUuid::createUuid().toString(QUuid::Id128);
     QDir().mkpath(base);

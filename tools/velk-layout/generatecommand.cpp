@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "generatecommand.h"
 
+#include "commandoutput.h"
 #include "layoutgenerator.h"
 #include "paths.h"
 #include "sessionfacts.h"
@@ -10,7 +11,6 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
-#include <cstdio>
 
 namespace {
 
@@ -20,21 +20,13 @@ enum ExitStatus { Done = 0, Failed = 1 };
 // file announces it (DesktopNames).
 const QString desktopName = QStringLiteral("Velk");
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("VelkLayout", text);
-}
-
-void printError(const QString& message)
-{
-    std::fprintf(stderr, "velk-layout: %s\n", message.toLocal8Bit().constData());
-}
+using CommandOutput::printError;
+using CommandOutput::tr;
 
 int usage(const QString& problem)
 {
-    printError(problem);
-    std::fputs(qPrintable(tr("usage: velk-layout generate [--lang LANG] [--out FILE]\n")), stderr);
-    return Failed;
+    return CommandOutput::usage(
+        problem, tr("usage: velk-layout generate [--lang LANG] [--out FILE]\n"), Failed);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "rendercommand.h"
 
+#include "commandoutput.h"
 #include "layoutloader.h"
 #include "layoutrenderer.h"
 #include "messages.h"
@@ -12,7 +13,6 @@
 #include <QRegularExpression>
 #include <QTranslator>
 
-#include <cstdio>
 #include <cstring>
 #include <optional>
 
@@ -23,23 +23,13 @@ enum ExitStatus { Done = 0, BadArguments = 1, Unreadable = 2 };
 // Larger pictures would only exhaust memory; no screen is that big.
 constexpr int maxSide = 16384;
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("VelkLayout", text);
-}
-
-void printError(const QString& message)
-{
-    std::fprintf(stderr, "velk-layout: %s\n", message.toLocal8Bit().constData());
-}
+using CommandOutput::printError;
+using CommandOutput::tr;
 
 int usage(const QString& problem)
 {
-    printError(problem);
-    std::fputs(
-        qPrintable(tr("usage: velk-layout render [FILE] --size WxH [--mode M] [--lang L] --out DIR\n")),
-        stderr);
-    return BadArguments;
+    return CommandOutput::usage(problem,
+        tr("usage: velk-layout render [FILE] --size WxH [--mode M] [--lang L] --out DIR\n"), BadArguments);
 }
 
 struct Options {
