@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The yardstick: a plain Qt window over the whole screen with 40 text
 // labels, the least a launcher's first picture needs (a window, fonts, text).
 #include <QApplication>

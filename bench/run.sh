@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Runs VelkLauncher beside a bare Qt window, rofi and xfce4-appfinder on the
 # same generated desktop entries (100, 400, 4000 and 10000 of them), in one
 # interleaved run in the test sandbox (own Xvfb 1024x600 with openbox, the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Debian package of the launcher, the customiser, their tools and data:
 #   cmake --build build --target package      (or: cd build && cpack -G DEB)
 # gives build/velklauncher_<version>_<arch>.deb, which installs on Debian 12 with

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds VelkLauncher and runs it on the bundled demo layout.
 #
 #   scripts/demo.sh [--lang de] [--mode home|business|student|accessibility]

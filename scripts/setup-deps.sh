@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs what building, running and testing VelkLauncher needs on Debian 12.
 # Idempotent: only missing packages are installed. As a normal user it prints
 # the one apt-get line to run as root instead.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Redraws the reference pictures of the golden-image test (tests/tools/render/golden/<mode>/
 # and golden/generated/)
 # when the look of the skins or the widgets changes on purpose:

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Run by the build (cmake -P) for one catalogue: reports texts of the code that
 # the catalogue lacks and texts it leaves untranslated, as warnings. Never
 # fails the build; writes STAMP only when there is nothing to report.

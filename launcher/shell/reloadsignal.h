@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
 // SIGUSR1 asks the launcher to reload. Its default action would end the

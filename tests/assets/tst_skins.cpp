@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The generated skin pictures of this build: every file the launcher, the
 // login page and the customiser look for exists for every mode, with sizes
 // that fit the tab bar, folder bar and cell geometry, and with the contrast

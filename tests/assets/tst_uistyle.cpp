@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The mode tool as the launcher runs it: the real binary, reading its setting
 // file at the fixed path it was built with. The file's folder is replaced by
 // an empty tmpfs in this test's private mount namespace.

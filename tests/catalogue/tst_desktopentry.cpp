@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The desktop-entry reader and the icon search, as pure functions on files.
 
 #include "applicationitem.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The customiser's lists driven by real input on Xvfb: how they are filled from
 // one fixture catalogue, Add/Remove/Up/Down with the selections they leave,
 // saving and the reload signal, closing without saving, a failed save on a

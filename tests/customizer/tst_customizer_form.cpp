@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The customiser's form: its widget and layout tree, the size rule, the texts
 // and their translation context, and the mnemonics driven by real key presses.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // End to end: a real VelkLauncher and a real VelkCustomizer on one X server
 // with one HOME. The favourites are reordered and extended in the customiser
 // with real clicks; after OK the launcher's Favorites tab shows them in the

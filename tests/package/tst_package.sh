@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the Debian package from the build tree and checks it the way Debian
 # does (lintian, desktop-file-validate); installs it with apt-get in a
 # throw-away root, checks that its files land where the programs look for

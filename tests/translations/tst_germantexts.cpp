@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The German catalogue as people see it: the launcher's loader finds it for
 // LC_ALL=de_DE.UTF-8 in the messages folder, and the real widgets of both
 // programs then show German texts, with working German mnemonics.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Hands the running X session over to a full desktop. Started by VelkLauncher
 # without arguments and not waited for; whatever starts here owns the session.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // kcheckpass: tells, by its exit status alone, whether the bytes on standard
 // input are the password of the user running it.
 //

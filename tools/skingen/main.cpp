@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // velk-skingen: draws the launcher's skin pictures for every UI mode, the
 // shared page, login and help pictures and the icons of the bundled layout.
 //

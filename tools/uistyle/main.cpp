@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // uistyle: the session's UI mode tool.
 //
 //   uistyle mode        print the stored UI mode ("home" when none is stored)

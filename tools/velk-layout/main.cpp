@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // velk-layout: lets the people who write simpleui.rc see what the launcher
 // makes of it, through the launcher's own loader.
 //

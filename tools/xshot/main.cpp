@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Saves the whole X screen as a PNG: velk-xshot FILE. Used by the demo script
 // when there is no screen to show the launcher on.
 #include <QGuiApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The X session entry: the desktop file a display manager reads, and the
 // session script, which must have an EWMH window manager up before it hands
 // over to the launcher.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Pixel rules of the contents view and its page composer, read back from
 // widget geometry and from the real X server.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Keyboard, pointer, launch lock, folders and reload of the contents view,
 // driven by real X input.
 

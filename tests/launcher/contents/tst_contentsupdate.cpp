@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a cell launches (desktop entry with the catalogue laid over it) and the
 // periodic availability check, against desktop entries at their system path.
 

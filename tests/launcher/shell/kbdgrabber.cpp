@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Another X client that holds the keyboard: grabs it, prints "grabbed", keeps
 // the grab for HOLD_MS and exits, which ends the grab. Usage: kbdgrabber HOLD_MS
 #include <X11/Xlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Launched by the launch tests: records what a started program sees of its
 // process, then optionally stays alive. Usage: probe OUTFILE [STAY_MS]
 #include <cstdio>

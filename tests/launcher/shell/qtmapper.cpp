@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A plain Qt program: Qt ends the startup sequence named in
 // DESKTOP_STARTUP_ID by itself when the first window is mapped.
 // Usage: qtmapper LIFETIME_MS

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A started application that declares startup notification and reports
 // completion with libstartup-notification's launchee API after DELAY_MS.
 // Usage: snlaunchee DELAY_MS

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The full-desktop script at its installed path, with fake desktops laid out
 // on a writable overlay of the system's program folder.
 

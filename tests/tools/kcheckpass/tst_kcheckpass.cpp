@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real password checker against a real, throw-away account. The account
 // is created with the system's own tools in this test's private mount
 // namespace, on a writable overlay of /etc, so the machine's users are never

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // velk-layout render: the demo layout drawn in every UI mode, and a layout
 // that velk-layout generate wrote, must match the reference pictures in
 // golden/ pixel for pixel. When the look changes on

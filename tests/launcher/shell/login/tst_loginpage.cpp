@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The login page on a real X server with openbox, on an 800 x 600 screen with
 // a 1024 x 768 picture: placement read back from the widgets and from screen
 // grabs, real key presses, the window's roles read back from the server, and
