@@ -54,11 +54,6 @@ std::unique_ptr<ApplicationItem> makeApplicationItem(const CategoryItem& item, c
     return record;
 }
 
-QString helpCommand(const QString& document)
-{
-    return helpCommand(QLatin1String(Paths::browser), document);
-}
-
 QString helpCommand(const QString& browser, const QString& document)
 {
     bool plain = !document.isEmpty();

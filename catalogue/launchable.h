@@ -27,10 +27,8 @@ QString extraArgsProgram(const QString& extraArgs);
 // entry that cannot be read: such an entry gets no cell.
 std::unique_ptr<ApplicationItem> makeApplicationItem(const CategoryItem& item, const QString& lang);
 
-// The help browser's command for `document`: the document path reaches the
-// shell, and the language in it comes from the environment, so anything
+// The command that opens `document` with `browser`: the document path reaches
+// the shell, and the language in it comes from the environment, so anything
 // beyond plain path characters is single-quoted. Single quotes also survive
 // the field-code expansion of every launch.
-QString helpCommand(const QString& document);
-// The same with another program than the configured browser.
 QString helpCommand(const QString& browser, const QString& document);

@@ -151,14 +151,9 @@ void ContentsView::prefetchBackground(const QString& path)
     if (ahead.picture.valid())
         ahead.picture.wait();
     ahead.path = path;
-    ahead.picture = std::async(std::launch::async, [path] {
-        QImage picture(path);
-        // Into the format the page is composed in, while still off the GUI thread.
-        if (!picture.isNull())
-            picture = std::move(picture).convertToFormat(
-                picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-        return picture;
-    });
+    // Into the format the page is composed in, while still off the GUI thread.
+    ahead.picture
+        = std::async(std::launch::async, [path] { return PageComposition::paintable(QImage(path)); });
 }
 
 ContentsView::~ContentsView()
@@ -583,14 +578,19 @@ void ContentsView::slotUpdateView()
     if (!currentContents)
         return;
     availability.begin();
-    if (availability.countAvailable(*currentContents) == 0)
-        return;
+    // One walk answers both: is anything here available, and has any entry changed.
+    bool anyAvailable = false;
     bool changed = false;
+    const auto look = [&](const CategoryItem& entry) {
+        const bool now = availability.isAvailable(entry);
+        anyAvailable = anyAvailable || now;
+        changed = changed || now != entry.shown;
+    };
     for (const auto& folder : currentContents->folders)
-        changed = changed || availability.isAvailable(*folder) != folder->shown;
+        look(*folder);
     for (const auto& item : currentContents->items)
-        changed = changed || availability.isAvailable(*item) != item->shown;
-    if (!changed)
+        look(*item);
+    if (!anyAvailable || !changed)
         return;
     clearCells();
     setFocus();

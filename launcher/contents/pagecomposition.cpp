@@ -10,22 +10,17 @@ constexpr int defaultColumns = 5;
 constexpr int defaultLeftMargin = 25;
 constexpr int gridTop = 10;
 
+} // namespace
+
 // Pictures are kept in a format that can be painted on and copied into; the
 // conversion happens in place where the formats allow it.
-QImage paintable(QImage&& image)
+QImage PageComposition::paintable(QImage image)
 {
     if (image.isNull())
-        return std::move(image);
+        return image;
     const QImage::Format format
         = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
     return std::move(image).convertToFormat(format);
-}
-
-} // namespace
-
-QSize PageComposition::logicalSize(const QImage& image)
-{
-    return image.deviceIndependentSize().toSize();
 }
 
 PageComposition::Background PageComposition::fit(

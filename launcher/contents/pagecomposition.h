@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "densepicture.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPoint>
@@ -38,6 +40,9 @@ public:
     // in logical pixels.
     static Background fit(
         QImage picture, const QSize& viewSize, const QColor& missingColor, qreal devicePixelRatio = 1);
+    // The picture in the format pages are composed in (also for decoding
+    // ahead on another thread).
+    static QImage paintable(QImage image);
 
     PageComposition() = default;
     // The top level of a tab.
@@ -72,7 +77,6 @@ public:
 
 private:
     void grow(int entryCount);
-    static QSize logicalSize(const QImage& image);
 
     QImage top;
     int pageHeight = 0;

@@ -27,12 +27,6 @@ QCache<QString, QPixmap>& pictureCache()
     return cache;
 }
 
-QPixmap cached(const QString& key)
-{
-    const QPixmap* hit = pictureCache().object(key);
-    return hit ? *hit : QPixmap();
-}
-
 void keep(const QString& key, const QPixmap& picture)
 {
     const qint64 bytes = qint64(picture.width()) * picture.height() * qMax(1, picture.depth() / 8);
@@ -91,8 +85,8 @@ QPixmap loadPicture(const QString& icon)
 {
     if (icon.isEmpty())
         return {};
-    if (pictureCache().contains(icon))
-        return cached(icon);
+    if (const QPixmap* hit = pictureCache().object(icon))
+        return *hit;
     const QPixmap picture = makePicture(icon);
     keep(icon, picture);
     return picture;
@@ -104,8 +98,8 @@ QPixmap highlightedPicture(const QPixmap& normal, const QString& iconBackground)
 {
     const QString key
         = QStringLiteral("\n") + iconBackground + QLatin1Char('\n') + QString::number(normal.cacheKey());
-    if (pictureCache().contains(key))
-        return cached(key);
+    if (const QPixmap* hit = pictureCache().object(key))
+        return *hit;
     QPixmap background = readPicture(iconBackground);
     if (!background.isNull() && !normal.isNull()) {
         QPainter painter(&background);

@@ -112,17 +112,26 @@ bool managed(Display* display, Window window, Atom wmStateAtom)
     return held;
 }
 
+// The role's atoms, and its window type written: what both ways of giving
+// a window its role start with. False when there is nothing to do.
+bool writeWindowType(Display* display, unsigned long window, WindowRole role, RoleAtoms& atoms)
+{
+    // All atoms in one request: each lookup on its own is a round trip to a
+    // server that is busy mapping windows at start-up.
+    if (!display || !roleAtoms(display, role, atoms))
+        return false;
+    XChangeProperty(display, window, atoms.windowType, XA_ATOM, 32, PropModeReplace,
+        reinterpret_cast<const unsigned char*>(&atoms.type), 1);
+    return true;
+}
+
 } // namespace
 
 void setWindowRole(Display* display, unsigned long window, WindowRole role)
 {
     RoleAtoms atoms;
-    // All atoms in one request: each lookup on its own is a round trip to a
-    // server that is busy mapping windows at start-up.
-    if (!display || !roleAtoms(display, role, atoms))
+    if (!writeWindowType(display, window, role, atoms))
         return;
-    XChangeProperty(display, window, atoms.windowType, XA_ATOM, 32, PropModeReplace,
-        reinterpret_cast<const unsigned char*>(&atoms.type), 1);
     for (int i = 0; i < atoms.stateCount; ++i)
         sendWmState(display, window, atoms.wmState, 1, atoms.states[i]);
 }
@@ -130,10 +139,8 @@ void setWindowRole(Display* display, unsigned long window, WindowRole role)
 void prepareWindowRole(Display* display, unsigned long window, WindowRole role)
 {
     RoleAtoms atoms;
-    if (!display || !roleAtoms(display, role, atoms))
+    if (!writeWindowType(display, window, role, atoms))
         return;
-    XChangeProperty(display, window, atoms.windowType, XA_ATOM, 32, PropModeReplace,
-        reinterpret_cast<const unsigned char*>(&atoms.type), 1);
     // Replaced, not added to: the states of an earlier role must not survive.
     XChangeProperty(display, window, atoms.wmState, XA_ATOM, 32, PropModeReplace,
         reinterpret_cast<const unsigned char*>(atoms.states), atoms.stateCount);

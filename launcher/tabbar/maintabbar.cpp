@@ -120,7 +120,6 @@ MainTabBar::MainTabBar(SimpleSettings* settings, QWidget* parent)
         document = QString::fromUtf8(Paths::helpDir) + QStringLiteral("en/desktop.html");
     helpDocument = document;
     helpItem = std::make_unique<ApplicationItem>();
-    helpItem->exec = helpCommand(document);
     helpItem->name = tr("Help");
     helpItem->desc = tr("On-line help");
     helpItem->icon = dataPath(QStringLiteral("help.png"));

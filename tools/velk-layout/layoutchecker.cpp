@@ -155,8 +155,7 @@ void LayoutChecker::checkCatalogue(const SimpleSettings& settings, const QString
     };
 
     for (const auto& [item, line] : m_items) {
-        checkItem(*item, layoutFile, line);
-        if (isAvailable(*item))
+        if (checkItem(*item, layoutFile, line))
             checkCell(*item, layoutFile, line, settings.lang, nameInLang(*item, line));
     }
 }
@@ -216,7 +215,7 @@ void LayoutChecker::checkCell(
                 .arg(name, icon));
 }
 
-void LayoutChecker::checkItem(const CategoryItem& item, const QString& file, int line)
+bool LayoutChecker::checkItem(const CategoryItem& item, const QString& file, int line)
 {
     const QString name = label(item);
     if (!item.icon.isEmpty())
@@ -224,7 +223,7 @@ void LayoutChecker::checkItem(const CategoryItem& item, const QString& file, int
     if (!item.selectedIcon.isEmpty())
         checkPicture(file, line, tr("\"%1\": selected icon").arg(name), item.selectedIcon);
     if (isAvailable(item))
-        return;
+        return true;
 
     if (item.isFolder) {
         report(file, line, tr("folder \"%1\" holds no available entry and is not shown").arg(name));
@@ -241,6 +240,7 @@ void LayoutChecker::checkItem(const CategoryItem& item, const QString& file, int
     } else {
         report(file, line, tr("entry has neither \"shortcut\" nor \"extraargs\" and is never available"));
     }
+    return false;
 }
 
 const std::vector<LayoutChecker::Problem>& LayoutChecker::problems()

@@ -42,7 +42,8 @@ public:
     static QString format(const Problem& problem);
 
 private:
-    void checkItem(const CategoryItem& item, const QString& file, int line);
+    // Reports what keeps the entry from being shown; true when it is shown.
+    bool checkItem(const CategoryItem& item, const QString& file, int line);
     // What the cell of an available entry would lack: a picture, a name in
     // the layout's language; and what its desktop entry has that is ignored.
     void checkCell(
