@@ -16,4 +16,4 @@ else
     "$top/scripts/build.sh" "$dir"
 fi
 cd "$dir"
-ctest -j"$(nproc)" --output-on-failure --timeout 600
+ctest -j"${VELK_TEST_JOBS:-$(nproc)}" --output-on-failure --timeout 600
