@@ -4,7 +4,10 @@
 #include "applicationitem.h"
 #include "categoryitem.h"
 #include "desktopentry.h"
+#include "entrydisplay.h"
 #include "paths.h"
+
+#include <optional>
 
 QString desktopEntryPath(const QString& shortcut)
 {
@@ -25,32 +28,28 @@ QString extraArgsProgram(const QString& extraArgs)
 
 std::unique_ptr<ApplicationItem> makeApplicationItem(const CategoryItem& item, const QString& lang)
 {
-    std::unique_ptr<ApplicationItem> record;
+    auto record = std::make_unique<ApplicationItem>();
+    std::optional<DesktopEntry> entry;
     if (item.isFolder) {
-        record = std::make_unique<ApplicationItem>();
         record->folderId = item.folderId;
     } else if (!item.shortcut.isEmpty()) {
-        record = readDesktopEntry(desktopEntryPath(item.shortcut), lang);
-        if (!record)
+        entry = parseDesktopEntry(desktopEntryPath(item.shortcut), lang);
+        if (!entry)
             return nullptr;
-    } else {
-        record = std::make_unique<ApplicationItem>();
+        record->exec = entry->exec;
+        record->startupWMClass = entry->startupWMClass;
+        record->startupNotify = entry->startupNotify;
     }
 
-    // The catalogue's own values win over the desktop entry's.
     record->isFolder = item.isFolder;
     if (!item.extraArgs.isEmpty())
         record->exec += QLatin1Char(' ') + item.extraArgs;
-    if (!item.name.isEmpty())
-        record->name = item.name;
-    if (!item.desc.isEmpty())
-        record->desc = item.desc;
-    if (record->desc.isEmpty())
-        record->desc = record->name;
-    if (!item.icon.isEmpty())
-        record->icon = item.icon;
-    if (!item.selectedIcon.isEmpty())
-        record->selectedIcon = item.selectedIcon;
+    // Name, description and icons by the rule every view of the entry shares.
+    const EntryDisplay display = entryDisplay(item, entry ? &*entry : nullptr);
+    record->name = display.name;
+    record->desc = display.desc;
+    record->icon = display.icon;
+    record->selectedIcon = display.selectedIcon;
     return record;
 }
 

@@ -6,12 +6,13 @@
 struct CategoryItem;
 class QListWidget;
 
-// One row of either customiser list. The text is the entry's name when the row
-// is made; the entry itself belongs to the catalogue and outlives the row.
+// One row of either customiser list: the entry's name and icon as the
+// launcher shows them (entryDisplay), taken when the row is made; the entry
+// itself belongs to the catalogue and outlives the row.
 class ApplicationListBoxItem : public QListWidgetItem {
 public:
-    // Appends the row at the end of `list`.
-    ApplicationListBoxItem(CategoryItem* item, QListWidget* list);
+    // Appends the row at the end of `list`; `lang` is the session's language.
+    ApplicationListBoxItem(CategoryItem* item, const QString& lang, QListWidget* list);
 
     CategoryItem* item() const { return m_item; }
 

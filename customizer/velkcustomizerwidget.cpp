@@ -20,6 +20,9 @@ namespace {
 
 const QString favoritesId = QStringLiteral("Favorites");
 
+// Large enough to tell programs apart, small enough for many rows.
+constexpr int listIconSize = 32;
+
 ApplicationListBoxItem* selectedRow(const QListWidget* list)
 {
     const QList<QListWidgetItem*> rows = list->selectedItems();
@@ -76,6 +79,10 @@ VelkCustomizerWidget::VelkCustomizerWidget(QWidget* parent, const char* name)
     connect(m_btnOk, &QPushButton::clicked, this, &VelkCustomizerWidget::slotOkClicked);
     connect(m_btnCancel, &QPushButton::clicked, this, &QWidget::close);
 
+    // Each row shows the entry's icon beside its name, as the launcher's cell does.
+    for (QListWidget* list : { m_availableListBox, m_currentListBox })
+        list->setIconSize(QSize(listIconSize, listIconSize));
+
     setWindowIcon(
         QIcon(QString::fromLatin1(Paths::dataDir) + QStringLiteral("/add_remove_favorites_norm.png")));
 }
@@ -98,7 +105,7 @@ bool VelkCustomizerWidget::fillLists()
             continue;
         for (const auto& entry : category->contents->items) {
             if (isAvailable(*entry) && entry->isFavorite)
-                new ApplicationListBoxItem(entry.get(), m_currentListBox);
+                new ApplicationListBoxItem(entry.get(), settings->lang, m_currentListBox);
         }
         break;
     }
@@ -122,7 +129,7 @@ void VelkCustomizerWidget::addAvailable(QListWidget* list, const CategoryContent
 {
     for (const auto& entry : contents.items) {
         if (!inCurrentList(entry.get()) && isAvailable(*entry))
-            new ApplicationListBoxItem(entry.get(), list);
+            new ApplicationListBoxItem(entry.get(), settings->lang, list);
     }
     for (const auto& folder : contents.folders)
         addAvailable(list, *folder->contents);

@@ -93,7 +93,9 @@ QStringList cellsOnScreen()
                 }
             }
         }
-        if (b.n >= 500) { // most of a 48 x 48 icon
+        // Most of a 48 x 48 cell icon; the customiser's rows show the same
+        // pictures at 32 x 32, which stay below.
+        if (b.n >= 1500) {
             b.x /= b.n;
             b.y /= b.n;
             blobs.push_back(b);

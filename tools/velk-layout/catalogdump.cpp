@@ -3,6 +3,7 @@
 
 #include "catalogueops.h"
 #include "categoryitem.h"
+#include "entrydisplay.h"
 #include "simplecategory.h"
 #include "simplesettings.h"
 
@@ -10,12 +11,16 @@
 
 namespace {
 
-QJsonArray dumpList(const std::vector<std::unique_ptr<CategoryItem>>& list);
+QJsonArray dumpList(const std::vector<std::unique_ptr<CategoryItem>>& list, const QString& lang);
 
-QJsonObject dumpItem(const CategoryItem& item)
+QJsonObject dumpItem(const CategoryItem& item, const QString& lang)
 {
+    // What the launcher and the customiser show, beside what the layout says.
+    const EntryDisplay display = entryDisplay(item, lang);
     return QJsonObject {
         { QStringLiteral("name"), item.name },
+        { QStringLiteral("shownName"), display.name },
+        { QStringLiteral("shownIcon"), display.icon },
         { QStringLiteral("desc"), item.desc },
         { QStringLiteral("shortcut"), item.shortcut },
         { QStringLiteral("extraArgs"), item.extraArgs },
@@ -25,16 +30,16 @@ QJsonObject dumpItem(const CategoryItem& item)
         { QStringLiteral("folderId"), item.folderId },
         { QStringLiteral("isFavorite"), item.isFavorite },
         { QStringLiteral("available"), isAvailable(item) },
-        { QStringLiteral("folders"), dumpList(item.contents->folders) },
-        { QStringLiteral("items"), dumpList(item.contents->items) },
+        { QStringLiteral("folders"), dumpList(item.contents->folders, lang) },
+        { QStringLiteral("items"), dumpList(item.contents->items, lang) },
     };
 }
 
-QJsonArray dumpList(const std::vector<std::unique_ptr<CategoryItem>>& list)
+QJsonArray dumpList(const std::vector<std::unique_ptr<CategoryItem>>& list, const QString& lang)
 {
     QJsonArray array;
     for (const auto& item : list)
-        array.append(dumpItem(*item));
+        array.append(dumpItem(*item, lang));
     return array;
 }
 
@@ -49,8 +54,8 @@ QJsonObject dumpCatalogue(const SimpleSettings& settings)
             { QStringLiteral("name"), tab->name },
             { QStringLiteral("icon"), tab->icon },
             { QStringLiteral("background"), tab->background },
-            { QStringLiteral("folders"), dumpList(tab->contents->folders) },
-            { QStringLiteral("items"), dumpList(tab->contents->items) },
+            { QStringLiteral("folders"), dumpList(tab->contents->folders, settings.lang) },
+            { QStringLiteral("items"), dumpList(tab->contents->items, settings.lang) },
         });
     }
     return QJsonObject {

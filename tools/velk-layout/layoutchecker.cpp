@@ -4,6 +4,7 @@
 #include "catalogueops.h"
 #include "categoryitem.h"
 #include "desktopentry.h"
+#include "entrydisplay.h"
 #include "iconlookup.h"
 #include "launchable.h"
 #include "paths.h"
@@ -194,14 +195,13 @@ void LayoutChecker::checkCell(
     if (item.isFolder)
         return; // a folder's name is the layout's alone, like a tab's
 
-    // The layout's own name wins over the desktop entry's; English names serve "en".
+    // The name every view shows, by the rule they share; English names serve "en".
+    const EntryDisplay display = entryDisplay(item, entry ? &*entry : nullptr);
     const bool english = lang == QLatin1String("en");
-    bool named;
-    if (!item.name.isEmpty())
-        named = english || layoutNameInLang;
-    else
-        named = entry && !entry->name.isEmpty() && (english || entry->nameLocalized);
-    if (!named)
+    if (display.nameSource == EntryDisplay::NameSource::None)
+        report(file, line,
+            tr("entry \"%1\" has no name: neither the layout nor its desktop entry gives one").arg(name));
+    else if (display.nameSource == EntryDisplay::NameSource::Layout && !english && !layoutNameInLang)
         report(file, line, tr("entry \"%1\" has no name in the layout's language \"%2\"").arg(name, lang));
 
     if (!item.icon.isEmpty())

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRect>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -78,6 +79,8 @@ private slots:
     void readsTheLoginPage();
     void readsTheCustomiser_data();
     void readsTheCustomiser();
+    void readsTheCustomiserOnTheSystemLayout_data();
+    void readsTheCustomiserOnTheSystemLayout();
 
 private:
     void startLauncher(const QByteArray& locale, const QString& program = QStringLiteral(VELKLAUNCHER));
@@ -362,6 +365,98 @@ void TestScreenReader::readsTheCustomiser()
         buttonNames << node.name;
     QCOMPARE(listNames, lists);
     QCOMPARE(buttonNames, buttons);
+}
+
+void TestScreenReader::readsTheCustomiserOnTheSystemLayout_data()
+{
+    QTest::addColumn<QByteArray>("locale");
+    QTest::addColumn<QStringList>("available");
+    QTest::addColumn<QStringList>("current");
+
+    QTest::newRow("English") << QByteArray("C.UTF-8")
+                             << QStringList { "FeatherPad", "Htop", "UXTerm", "XTerm" }
+                             << QStringList { "Vim", "Image Viewer" };
+    QTest::newRow("German") << QByteArray("de_DE.UTF-8")
+                            << QStringList { "FeatherPad", "Htop", "UXTerm", "XTerm" }
+                            << QStringList { "Vim", "Bildbetrachter" };
+}
+
+// The installed system layout with the desktop entries Debian installs (the
+// set-up installs these; the test sees exactly them): every row of both lists
+// is read out by the name the launcher's cell has.
+void TestScreenReader::readsTheCustomiserOnTheSystemLayout()
+{
+    QFETCH(QByteArray, locale);
+    QFETCH(QStringList, available);
+    QFETCH(QStringList, current);
+
+    const QString entries = QDir::homePath() + QStringLiteral("/debian-applications");
+    const QString applications = QStringLiteral("/usr/share/applications/");
+    if (!QFile::exists(applications + QStringLiteral("velk-fixture"))) {
+        QVERIFY(QDir().mkpath(entries));
+        for (const char* name : { "debian-xterm.desktop", "debian-uxterm.desktop", "vim.desktop",
+                 "htop.desktop", "featherpad.desktop", "gpicview.desktop" })
+            QVERIFY2(QFile::copy(applications + QLatin1String(name),
+                         entries + QLatin1Char('/') + QLatin1String(name)),
+                name);
+        Fixture::writeFile(entries + QStringLiteral("/velk-fixture"), {});
+        QVERIFY(Fixture::bindMount(entries, applications, true));
+    }
+    const QString personal = QDir::homePath() + QStringLiteral("/.VelkLauncher/simpleui.rc");
+    const QString favorites = QDir::homePath() + QStringLiteral("/.VelkLauncher/favorites.rc");
+    const QString system = QStringLiteral("/opt/morvane/share/VelkLauncher/simpleui.rc");
+    QFile::remove(personal);
+    Fixture::writeFile(system, Fixture::readFile(QStringLiteral(VELK_SYSTEM_LAYOUT)));
+    Fixture::writeFile(favorites,
+        "<favorites><parcel shortcut='vim.desktop'/><parcel shortcut='gpicview.desktop'/></favorites>");
+    auto restore = qScopeGuard([&] {
+        QFile::remove(system);
+        QFile::remove(favorites);
+        Fixture::writeFile(personal, Fixture::readFile(QStringLiteral(VELK_DEMO_LAYOUT)));
+    });
+
+    startLauncher(locale, QStringLiteral(VELKCUSTOMIZER));
+    QList<Node> nodes;
+    // Rows of one list: the list items right below it.
+    const auto rows = [&](const QString& list) {
+        QStringList names;
+        for (qsizetype i = 0; i < nodes.size(); ++i) {
+            if (nodes[i].role != QLatin1String("list") || nodes[i].name != list)
+                continue;
+            for (qsizetype j = i + 1; j < nodes.size() && nodes[j].depth > nodes[i].depth; ++j) {
+                if (nodes[j].depth == nodes[i].depth + 1 && nodes[j].role == QLatin1String("list item"))
+                    names << nodes[j].name;
+            }
+        }
+        return names;
+    };
+    const bool german = locale.startsWith("de");
+    const QString availableList = german ? QStringLiteral("Verfügbare Favoriten") : "Available Favorites";
+    const QString currentList = german ? QStringLiteral("Aktuelle Favoriten") : "Current Favorites";
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            nodes = tree("customiser on the system layout", QStringLiteral("VelkCustomizer"));
+            return rows(availableList).size() == available.size()
+                && rows(currentList).size() == current.size();
+        },
+        30000));
+    QCOMPARE(rows(availableList), available);
+    QCOMPARE(rows(currentList), current);
+
+    // A picture for people: the window as the user sees it, once it is drawn
+    // and has stopped changing.
+    QImage last;
+    int same = 0;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const QImage shot = XSupport::grabScreen();
+            same = shot == last ? same + 1 : 0;
+            last = shot;
+            return same >= 3;
+        },
+        20000));
+    QVERIFY(last.save(QStringLiteral(VELK_BUILD_DIR "/tests/launcher/shell/customiser-system-layout-%1.png")
+                          .arg(QString::fromLatin1(QTest::currentDataTag()).toLower())));
 }
 
 QTEST_MAIN(TestScreenReader)

@@ -121,7 +121,9 @@ private slots:
                              "never used" };
         QTest::newRow("no name anywhere")
             << QByteArray("<parcel simplecat='T' shortcut='b.desktop'/>") << QByteArray()
-            << QStringList { ":3: entry \"b.desktop\" has no name in the layout's language \"en\"" };
+            << QStringList {
+                   ":3: entry \"b.desktop\" has no name: neither the layout nor its desktop entry gives one"
+               };
         QTest::newRow("icon of the desktop entry nowhere")
             << QByteArray("<parcel simplecat='T' shortcut='c.desktop'/>") << QByteArray()
             << QStringList { ":3: entry \"c.desktop\": icon \"velk-none\" found neither in the icon folders "
@@ -321,8 +323,11 @@ private slots:
         QCOMPARE(internet["icon"].toString(), QStringLiteral("internet.png"));
         const QJsonObject web = internet["items"].toArray()[0].toObject();
         QCOMPARE(keys(web),
-            sorted({ "name", "desc", "shortcut", "extraArgs", "icon", "selectedIcon", "isFolder", "folderId",
-                "isFavorite", "available", "folders", "items" }));
+            sorted({ "name", "shownName", "shownIcon", "desc", "shortcut", "extraArgs", "icon",
+                "selectedIcon", "isFolder", "folderId", "isFavorite", "available", "folders", "items" }));
+        // What the launcher and the customiser show: here the layout's own.
+        QCOMPARE(web["shownName"].toString(), QStringLiteral("Web"));
+        QCOMPARE(web["shownIcon"].toString(), dataFile("web.png"));
         QCOMPARE(web["desc"].toString(), QStringLiteral("Browse the web"));
         QCOMPARE(web["available"], QJsonValue(true));
         QCOMPARE(web["folders"].toArray().size(), 0);
