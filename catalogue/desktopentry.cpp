@@ -47,6 +47,21 @@ QString recognisedKey(const QString& key, const QString& line)
     return {};
 }
 
+// The value for `lang` or the best of its fallbacks; empty when the entry has
+// none of them.
+QString localizedValue(const QHash<QString, QString>& values, const QString& lang)
+{
+    const QString exact = values.value(lang);
+    if (!exact.isEmpty())
+        return exact;
+    for (const QString& tag : languageFallbacks(lang)) {
+        const QString value = values.value(tag);
+        if (!value.isEmpty())
+            return value;
+    }
+    return {};
+}
+
 bool readable(const QString& path)
 {
     return ::access(QFile::encodeName(path).constData(), R_OK) == 0;
@@ -98,6 +113,8 @@ std::optional<DesktopEntry> parseDesktopEntry(const QString& path, const QString
     DesktopEntry entry;
     QHash<QString, QString> names;
     QHash<QString, QString> genericNames;
+    QHash<QString, QString> keywords;
+    QHash<QString, QString> comments;
     QString plainName;
     // Lines before the first group header count as the entry's own, as they
     // always have.
@@ -163,6 +180,16 @@ std::optional<DesktopEntry> parseDesktopEntry(const QString& path, const QString
             entry.onlyShowIn = listValue(value);
         } else if (key == QLatin1String("NotShowIn")) {
             entry.notShowIn = listValue(value);
+        } else if (key == QLatin1String("GenericName")) {
+            entry.plainGenericName = value;
+        } else if (key.startsWith(QLatin1String("Keywords["))) {
+            readTagged(key, value, 9, &keywords);
+        } else if (key == QLatin1String("Keywords")) {
+            entry.plainKeywords = listValue(value);
+        } else if (key.startsWith(QLatin1String("Comment["))) {
+            readTagged(key, value, 8, &comments);
+        } else if (key == QLatin1String("Comment")) {
+            entry.plainComment = value;
         }
     }
 
@@ -184,6 +211,10 @@ std::optional<DesktopEntry> parseDesktopEntry(const QString& path, const QString
         entry.name = plainName;
         entry.nameLocalized = false;
     }
+    entry.plainName = plainName;
+    entry.genericName = localizedValue(genericNames, lang);
+    entry.keywords = listValue(localizedValue(keywords, lang));
+    entry.comment = localizedValue(comments, lang);
     if (entry.terminal && !entry.exec.isEmpty())
         entry.exec.prepend(QLatin1String(terminalCommand));
     return entry;

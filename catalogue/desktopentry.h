@@ -37,6 +37,17 @@ struct DesktopEntry {
     QStringList categories;
     QStringList onlyShowIn;
     QStringList notShowIn;
+    // The texts a person may type to find the program (the search reads
+    // them): each in the language asked for, with its fallbacks, and as
+    // written without a language tag, which desktop entries keep in English.
+    QString plainName;
+    QString genericName;
+    QString plainGenericName;
+    QStringList keywords;
+    QStringList plainKeywords;
+    QString comment;
+    QString plainComment;
+
     // Keys of other groups that this reader would take in its own group,
     // as "Group: Key", in file order.
     QStringList ignoredKeys;

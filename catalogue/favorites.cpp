@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "favorites.h"
 
+#include "atomicfile.h"
 #include "catalogueops.h"
 #include "categoryitem.h"
 #include "loaddiagnostics.h"
@@ -8,12 +9,10 @@
 #include "simplecategory.h"
 #include "simplesettings.h"
 
-#include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QXmlStreamAttributes>
 
 #include <cstdio>
@@ -29,15 +28,8 @@ QString favoritesFilePath()
         .arg(QFile::decodeName(qgetenv("HOME")), QStringLiteral("favorites.rc"));
 }
 
-// Written through a temporary file in the same folder that replaces the old
-// file only once everything is on disk: a full disk or a crash mid-write must
-// not cost the user the favourites they had.
 bool writeFavorites(const QList<CategoryItem*>& entries)
 {
-    const QString dir = favoritesDirPath();
-    if (!QFileInfo::exists(dir))
-        QDir().mkdir(dir);
-
     QDomImplementation implementation;
     QDomDocument document(implementation.createDocumentType(QStringLiteral("VelkFavorites"), {}, {}));
     QDomElement root = document.createElement(QStringLiteral("favorites"));
@@ -52,16 +44,7 @@ bool writeFavorites(const QList<CategoryItem*>& entries)
             parcel.setAttribute(QStringLiteral("extraargs"), entry->extraArgs);
         root.appendChild(parcel);
     }
-
-    QSaveFile file(favoritesFilePath());
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray text = document.toByteArray(2);
-    if (file.write(text) != text.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return AtomicFile::write(favoritesFilePath(), document.toByteArray(2));
 }
 
 namespace {
