@@ -9,6 +9,7 @@
 #include "settingsfile.h"
 #include "simplecategory.h"
 #include "simplesettings.h"
+#include "siteconfig.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -700,10 +701,20 @@ private:
 
 QString layoutFilePath()
 {
-    const QString personal
-        = QStringLiteral("%1/.VelkLauncher/simpleui.rc").arg(QFile::decodeName(qgetenv("HOME")));
-    if (QFileInfo::exists(personal))
-        return personal;
+    return layoutFilePath(SiteConfig::forThisUser(), QFile::decodeName(qgetenv("HOME")));
+}
+
+// A group's layout that has gone missing leaves its members with the system
+// layout rather than with no desktop at all; velk-layout check says why.
+QString layoutFilePath(const SiteConfig& site, const QString& home)
+{
+    if (site.userLayout) {
+        const QString personal = QStringLiteral("%1/.VelkLauncher/simpleui.rc").arg(home);
+        if (QFileInfo::exists(personal))
+            return personal;
+    }
+    if (!site.layout.isEmpty() && QFileInfo::exists(site.layout))
+        return site.layout;
     return QStringLiteral("%1/simpleui.rc").arg(QLatin1String(Paths::dataDir));
 }
 

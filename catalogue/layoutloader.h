@@ -12,8 +12,14 @@ struct SimpleSettings;
 // favourites file; false when the layout file cannot be read or parsed.
 bool loadSettings(SimpleSettings* settings, LoadDiagnostics* diagnostics = nullptr);
 
-// The layout file loadSettings would read: the per-user copy when it exists, else the system copy.
+struct SiteConfig;
+
+// The layout file loadSettings would read: the per-user copy when it exists
+// and the site configuration allows it, else the layout of the user's group,
+// else the system copy.
 QString layoutFilePath();
+// The same choice for the site settings and home folder of any user.
+QString layoutFilePath(const SiteConfig& site, const QString& home);
 
 // loadSettings with the layout file given instead of chosen; everything else
 // (session facts, favourites) as usual. For velk-layout, which checks a file

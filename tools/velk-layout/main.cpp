@@ -7,6 +7,7 @@
 //   velk-layout check [FILE]   one line per problem or note; exit 0 none (notes
 //                              aside), 1 problems, 2 unreadable
 //   velk-layout dump [FILE]    the loaded catalogue as JSON; same exit status
+//   ... --user NAME            instead of FILE: what that user gets, and why
 //   velk-layout render [FILE] --size WxH [--mode M] [--lang L] --out DIR
 //                              one PNG per tab and folder, drawn by the launcher's
 //                              own widgets; exit 0 done, 1 bad arguments, 2 unreadable
@@ -14,11 +15,13 @@
 // Without FILE the tool reads the file the launcher would choose.
 
 #include "catalogdump.h"
+#include "commandoutput.h"
 #include "generatecommand.h"
 #include "layoutchecker.h"
 #include "layoutloader.h"
 #include "rendercommand.h"
 #include "simplesettings.h"
+#include "userchoice.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -67,20 +70,43 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "generate") == 0)
         return runGenerate(app.arguments().mid(2));
-    const QStringList args = app.arguments().mid(1);
+    QStringList args = app.arguments().mid(1);
+    QString user;
+    const qsizetype userAt = args.indexOf(QStringLiteral("--user"));
+    if (userAt > 0 && userAt + 1 < args.size()) {
+        user = args.at(userAt + 1);
+        args.remove(userAt, 2);
+    }
     const QString command = args.value(0);
-    if (args.size() < 1 || args.size() > 2
+    if (args.size() < 1 || args.size() > 2 || (!user.isEmpty() && args.size() == 2)
+        || args.contains(QStringLiteral("--user"))
         || (command != QLatin1String("check") && command != QLatin1String("dump"))) {
         std::fputs(qPrintable(QCoreApplication::translate("VelkLayout",
                        "usage: velk-layout generate [--lang LANG] [--out FILE]\n"
-                       "       velk-layout check [FILE]\n"
-                       "       velk-layout dump [FILE]\n"
-                       "       velk-layout render [FILE] --size WxH [--mode M] [--lang L] --out DIR\n")),
+                       "       velk-layout check [FILE | --user NAME]\n"
+                       "       velk-layout dump [FILE | --user NAME]\n"
+                       "       velk-layout render [FILE | --user NAME] --size WxH [--mode M] [--lang L] "
+                       "--out DIR\n")),
             stderr);
         return Unreadable;
     }
     const bool dump = command == QLatin1String("dump");
-    const QString file = args.size() == 2 ? args.at(1) : layoutFilePath();
+    QString file = args.size() == 2 ? args.at(1) : layoutFilePath();
+    bool siteProblems = false;
+    if (!user.isEmpty()) {
+        const UserChoice choice = chooseForUser(user);
+        if (!choice.known) {
+            CommandOutput::printError(CommandOutput::tr("no such user: %1").arg(user));
+            return Unreadable;
+        }
+        FILE* stream = dump ? stderr : stdout;
+        for (const QString& line : choice.facts)
+            std::fprintf(stream, "%s\n", line.toLocal8Bit().constData());
+        for (const QString& line : choice.problems)
+            std::fprintf(stream, "%s\n", line.toLocal8Bit().constData());
+        siteProblems = !choice.problems.isEmpty();
+        file = choice.layout;
+    }
 
     SimpleSettings settings;
     LayoutChecker checker;
@@ -95,5 +121,5 @@ int main(int argc, char** argv)
         const QByteArray json = QJsonDocument(dumpCatalogue(settings)).toJson(QJsonDocument::Indented);
         std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
     }
-    return checker.hasProblems() ? Problems : Clean;
+    return checker.hasProblems() || siteProblems ? Problems : Clean;
 }

@@ -6,6 +6,7 @@
 #include "layoutrenderer.h"
 #include "messages.h"
 #include "simplesettings.h"
+#include "userchoice.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,7 +31,8 @@ using CommandOutput::tr;
 int usage(const QString& problem)
 {
     return CommandOutput::usage(problem,
-        tr("usage: velk-layout render [FILE] --size WxH [--mode M] [--lang L] --out DIR\n"), BadArguments);
+        tr("usage: velk-layout render [FILE | --user NAME] --size WxH [--mode M] [--lang L] --out DIR\n"),
+        BadArguments);
 }
 
 struct Options {
@@ -58,7 +60,8 @@ bool parse(const QStringList& args, Options* options, QString* problem)
                 inlineValue = true;
             }
             if (word != QLatin1String("--size") && word != QLatin1String("--mode")
-                && word != QLatin1String("--lang") && word != QLatin1String("--out")) {
+                && word != QLatin1String("--lang") && word != QLatin1String("--out")
+                && word != QLatin1String("--user")) {
                 *problem = tr("unknown option %1").arg(word);
                 return false;
             }
@@ -82,6 +85,14 @@ bool parse(const QStringList& args, Options* options, QString* problem)
                 }
                 options->size = QSize(width, height);
                 haveSize = true;
+            } else if (word == QLatin1String("--user")) {
+                const UserChoice choice = chooseForUser(value);
+                if (!choice.known) {
+                    *problem = tr("no such user: %1").arg(value);
+                    return false;
+                }
+                options->file = choice.layout;
+                haveFile = true;
             } else if (word == QLatin1String("--mode")) {
                 // The mode becomes part of picture file names in the data folder.
                 static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]+$"));
