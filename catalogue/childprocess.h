@@ -11,7 +11,7 @@
 // blocked signal or a handler's ignored fallback would otherwise survive the
 // exec and change how the started program behaves. This lives with the
 // catalogue because the catalogue runs the mode tool in both programs and
-// the contents view runs the root colour program; the launcher's own kinds of
+// the launcher runs the root colour program; the launcher's own kinds of
 // child (detached applications, the password checker, shell commands) are
 // built on the same call.
 namespace ChildProcess {

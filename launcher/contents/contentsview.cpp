@@ -2,24 +2,23 @@
 #include "contentsview.h"
 
 #include "applicationitem.h"
+#include "availabilitypoll.h"
+#include "backgroundcache.h"
 #include "catalogueops.h"
 #include "categoryitem.h"
 #include "densepicture.h"
+#include "folderbar.h"
 #include "launchable.h"
-#include "paths.h"
 #include "simplesettings.h"
 #include "uparrowviewitem.h"
 #include "viewitem.h"
 #include "viewitemaccessible.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
-
-#include <future>
 
 namespace {
 
@@ -30,86 +29,12 @@ int afterDoubleClick()
     return QApplication::doubleClickInterval() + 1;
 }
 
-// The background being read ahead by prefetchBackground(), for one use.
-struct Prefetch {
-    QString path;
-    std::future<QImage> picture;
-};
-
-Prefetch& prefetched()
-{
-    static Prefetch prefetch;
-    return prefetch;
-}
-
-QImage readBackground(const QString& path)
-{
-    Prefetch& ahead = prefetched();
-    if (ahead.picture.valid()) {
-        QImage picture = ahead.picture.get();
-        if (ahead.path == path)
-            return picture;
-    }
-    return QImage(path);
-}
-
-constexpr int folderPathInset = 3;
-// The back button stretches between a fixed left part (38 columns) and a
-// fixed right part (6 columns).
-constexpr int buttonLeftPart = UpArrowViewItem::textLeft;
-constexpr int buttonRightPart = 6;
-constexpr int buttonFixedPart = buttonLeftPart + buttonRightPart;
-constexpr int buttonRightInset = 25;
-constexpr int textFlags = Qt::AlignLeft | Qt::TextSingleLine;
-
-QFont textFont()
-{
-    QFont font(QStringLiteral("Sans"), 10);
-    font.setWeight(QFont::Bold);
-    return font;
-}
-
-// The back button picture widened to `textWidth` + 44 columns: the left part
-// as it is, column 38 repeated under the text, then the source's last six
-// columns. The result is opaque. Columns are logical: a picture for a dense
-// screen keeps as many of its own columns per logical one as it has.
-QImage stretchButton(const QImage& source, int textWidth, int height)
-{
-    const qreal ratio = source.isNull() ? 1.0 : source.devicePixelRatio();
-    const int leftPart = qRound(buttonLeftPart * ratio);
-    const int rightPart = qRound(buttonRightPart * ratio);
-    const int middle = qRound(textWidth * ratio);
-    const int pixelHeight = qRound(height * ratio);
-    QImage result(leftPart + middle + rightPart, pixelHeight, QImage::Format_RGB32);
-    result.setDevicePixelRatio(ratio);
-    result.fill(Qt::black);
-    if (source.isNull() || height <= 0)
-        return result;
-    const QImage src = source.convertToFormat(QImage::Format_ARGB32);
-    const int srcWidth = src.width();
-    const int rows = qMin(pixelHeight, src.height());
-    for (int y = 0; y < rows; ++y) {
-        const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(y));
-        auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
-        for (int x = 0; x < qMin(leftPart, srcWidth); ++x)
-            out[x] = in[x] | 0xff000000u;
-        if (srcWidth > leftPart) {
-            for (int x = 0; x < middle; ++x)
-                out[leftPart + x] = in[leftPart] | 0xff000000u;
-        }
-        for (int x = 0; x < rightPart; ++x) {
-            const int from = srcWidth - rightPart + x;
-            if (from >= 0)
-                out[middle + leftPart + x] = in[from] | 0xff000000u;
-        }
-    }
-    return result;
-}
-
 } // namespace
 
-ContentsView::ContentsView(SimpleSettings* settings, QWidget* parent)
+ContentsView::ContentsView(
+    SimpleSettings* settings, QWidget* parent, std::unique_ptr<BackgroundCache> backgrounds)
     : QScrollArea(parent)
+    , backgrounds(backgrounds ? std::move(backgrounds) : std::make_unique<BackgroundCache>())
     , settings(settings)
 {
     ViewItemAccessible::install();
@@ -140,20 +65,8 @@ ContentsView::ContentsView(SimpleSettings* settings, QWidget* parent)
     returnTimer = new QTimer(this);
     returnTimer->setTimerType(Qt::PreciseTimer);
     connect(returnTimer, &QTimer::timeout, this, &ContentsView::slotReturnToTab);
-    updateTimer = new QTimer(this);
-    connect(updateTimer, &QTimer::timeout, this, &ContentsView::slotUpdateView);
-    updateTimer->start(updateIntervalMs);
-}
-
-void ContentsView::prefetchBackground(const QString& path)
-{
-    Prefetch& ahead = prefetched();
-    if (ahead.picture.valid())
-        ahead.picture.wait();
-    ahead.path = path;
-    // Into the format the page is composed in, while still off the GUI thread.
-    ahead.picture
-        = std::async(std::launch::async, [path] { return PageComposition::paintable(QImage(path)); });
+    availabilityPoll = new AvailabilityPoll(availability, this);
+    connect(availabilityPoll, &AvailabilityPoll::due, this, &ContentsView::slotUpdateView);
 }
 
 ContentsView::~ContentsView()
@@ -175,17 +88,8 @@ void ContentsView::reload(SimpleSettings* newSettings, const QString& tabLabel)
 {
     current = nullptr;
     settings = newSettings;
-    // Pictures may have changed along with the settings; fitted backgrounds
-    // whose files are as they were are kept, since decoding and scaling a
-    // picture of the screen's size is most of what a reload would cost.
-    for (auto it = backgrounds.begin(); it != backgrounds.end();) {
-        const QFileInfo file(it.key());
-        if (file.lastModified() != it->modified || (file.exists() ? file.size() : -1) != it->bytes)
-            it = backgrounds.erase(it);
-        else
-            ++it;
-    }
-    ViewItem::clearPictureCache();
+    // Pictures may have changed along with the settings.
+    backgrounds->dropChanged();
     loadBarImages();
 
     bool found = false;
@@ -253,7 +157,6 @@ void ContentsView::showContents(const QString& backgroundPath)
         composePage(backgroundPath, 0);
         resizeContents();
     }
-    rootColorProcess.wait();
 }
 
 void ContentsView::resizeContents()
@@ -575,22 +478,7 @@ void ContentsView::slotUpdateView()
 {
     if (!isVisible())
         return;
-    if (!currentContents)
-        return;
-    availability.begin();
-    // One walk answers both: is anything here available, and has any entry changed.
-    bool anyAvailable = false;
-    bool changed = false;
-    const auto look = [&](const CategoryItem& entry) {
-        const bool now = availability.isAvailable(entry);
-        anyAvailable = anyAvailable || now;
-        changed = changed || now != entry.shown;
-    };
-    for (const auto& folder : currentContents->folders)
-        look(*folder);
-    for (const auto& item : currentContents->items)
-        look(*item);
-    if (!anyAvailable || !changed)
+    if (!currentContents || !availabilityPoll->needsRebuild(*currentContents))
         return;
     clearCells();
     setFocus();
@@ -626,35 +514,23 @@ void ContentsView::composePage(const QString& backgroundPath, int entryCount)
     else
         composeTabPage(backgroundPath, entryCount);
     container->update();
-    setRootColor();
+    if (!page.isNull())
+        emit pageComposed(pageColor());
+}
+
+QColor ContentsView::pageColor() const
+{
+    return page.isNull() ? QColor() : page.bottomLeft();
 }
 
 void ContentsView::composeTabPage(const QString& backgroundPath, int entryCount)
 {
     const QSize viewSize(qMax(width(), 1), qMax(height(), 1));
     composedSize = size();
-    const qreal ratio = devicePixelRatioF();
-    Background& bg = backgrounds[backgroundPath];
-    if (!bg.loaded || bg.fittedSize != viewSize || bg.fittedRatio != ratio) {
-        // A picture that could not be loaded is not tried again before a reload.
-        QImage picture;
-        if (!bg.loaded || !bg.missing) {
-            const QFileInfo file(backgroundPath);
-            bg.modified = file.lastModified();
-            bg.bytes = file.exists() ? file.size() : -1;
-            picture = readBackground(backgroundPath);
-        }
-        bg.loaded = true;
-        bg.missing = picture.isNull();
-        bg.fittedSize = viewSize;
-        bg.fittedRatio = ratio;
-        // A missing picture still gives a page of the view's size, in the
-        // colour an empty widget would show.
-        bg.fit = PageComposition::fit(std::move(picture), viewSize, palette().color(QPalette::Window), ratio);
-        bg.pixmap = QPixmap();
-    }
-    if (bg.pixmap.isNull())
-        bg.pixmap = QPixmap::fromImage(bg.fit.fitted);
+    // A missing picture still gives a page of the view's size, in the colour
+    // an empty widget would show.
+    const BackgroundCache::Fitted& bg = backgrounds->fitted(
+        backgroundPath, viewSize, devicePixelRatioF(), palette().color(QPalette::Window));
     page = PageComposition(bg.fit, size(), entryCount);
     pagePixmap = bg.pixmap;
     container->resize(page.width(), page.height());
@@ -668,47 +544,23 @@ void ContentsView::composeFolderPage(int entryCount)
         page = PageComposition(
             PageComposition::fit(QImage(), viewSize, palette().color(QPalette::Window), ratio), size(), 0);
     }
-    // The bar keeps its own height and spans the page, in the screen's pixels.
-    const int barHeight = qRound(folderBarImage.deviceIndependentSize().height());
-    const QSize barPixels = (QSizeF(page.width(), barHeight) * ratio).toSize();
-    if (!folderBarImage.isNull() && !page.isNull() && folderBarImage.size() != barPixels) {
-        folderBarImage = folderBarImage.scaled(barPixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        folderBarImage.setDevicePixelRatio(ratio);
-    }
+    folderBarImage = FolderBar::fitted(folderBarImage, page.width(), ratio);
     page = PageComposition::folder(page, folderBarImage, entryCount);
-    const int barWidth = qRound(folderBarImage.deviceIndependentSize().width());
+    const QSize barSize = logicalSize(folderBarImage);
 
     // The path goes only on the container's picture.
-    pagePixmap = QPixmap::fromImage(page.picture());
-    {
-        QPainter painter(&pagePixmap);
-        painter.setBrush(Qt::NoBrush);
-        painter.setFont(textFont());
-        painter.setPen(settings->selItemTextColor);
-        const QRect bounds = painter.boundingRect(QRect(0, 0, barWidth, barHeight), textFlags, folderPath);
-        painter.drawText(
-            QRect(folderPathInset, (barHeight - bounds.height()) / 2, bounds.width(), bounds.height()),
-            textFlags, folderPath);
-    }
+    pagePixmap = FolderBar::withPath(page.picture(), folderPath, settings->selItemTextColor, barSize);
 
     const QString label = tr("Back to %1 tab").arg(tabName);
-    const QSize buttonSize = logicalSize(upNormImage);
-    const int buttonHeight = buttonSize.height();
-    const int textWidth = upArrow->setLabel(label, width(), buttonHeight);
-    QImage normal = upNormImage;
-    QImage high = upHighImage;
-    if (buttonSize.width() - buttonFixedPart < textWidth) {
-        normal = stretchButton(upNormImage, textWidth, buttonHeight);
-        high = stretchButton(upHighImage, textWidth, buttonHeight);
-    }
-    const int buttonWidth = logicalSize(normal).width();
-    upArrow->setFixedSize(buttonWidth, buttonHeight);
-    upArrow->move(page.columns() * columnPitch + page.leftMargin() - buttonWidth - buttonRightInset,
-        (barHeight - buttonHeight) / 2);
+    const int textWidth = upArrow->setLabel(label, width(), logicalSize(upNormImage).height());
+    const FolderBar::ButtonPictures button = FolderBar::buttonPictures(upNormImage, upHighImage, textWidth);
+    const QSize buttonSize(logicalSize(button.normal).width(), logicalSize(upNormImage).height());
+    upArrow->setFixedSize(buttonSize);
+    upArrow->move(FolderBar::buttonPosition(page, buttonSize, barSize.height()));
     upArrow->setHighlightTextColor(settings->selItemTextColor);
     upArrow->setNormalTextColor(settings->itemTextColor);
-    upArrow->setHighlightPixmap(QPixmap::fromImage(high));
-    upArrow->setNormalPixmap(QPixmap::fromImage(normal));
+    upArrow->setHighlightPixmap(QPixmap::fromImage(button.highlighted));
+    upArrow->setNormalPixmap(QPixmap::fromImage(button.normal));
     upArrow->show();
 
     container->resize(page.width(), page.height());
@@ -726,20 +578,4 @@ bool ContentsView::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QScrollArea::eventFilter(watched, event);
-}
-
-void ContentsView::setRootColor()
-{
-    if (!rootColorEnabled || page.isNull())
-        return;
-    const QColor corner = page.bottomLeft();
-    const QString color = QString::asprintf("#%02x%02x%02x", corner.red(), corner.green(), corner.blue());
-    // Most tab changes keep the colour; running the program again would only
-    // block the interface for the same result.
-    if (color == rootColor)
-        return;
-    const QByteArray colorArgument = color.toLatin1();
-    const char* const argv[] = { Paths::xsetroot, "-solid", colorArgument.constData(), nullptr };
-    if (rootColorProcess.start(Paths::xsetroot, argv, true))
-        rootColor = color;
 }

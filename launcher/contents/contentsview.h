@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include "childprocess.h"
+#include "backgroundcache.h"
 #include "entryavailability.h"
 #include "pagecomposition.h"
 
 #include <QColor>
-#include <QDateTime>
-#include <QHash>
 #include <QImage>
 #include <QPixmap>
 #include <QScrollArea>
@@ -23,6 +21,7 @@ struct ApplicationItem;
 struct CategoryContents;
 struct CategoryItem;
 struct SimpleSettings;
+class AvailabilityPoll;
 class QTimer;
 class UpArrowViewItem;
 class ViewItem;
@@ -31,23 +30,21 @@ class ViewItem;
 // keeps one cell highlighted, moves the highlight with the pointer and the
 // arrow keys, opens folders in place and turns clicks and Return into launch
 // requests. Every five seconds it rebuilds the grid when the set of installed
-// applications has changed.
+// applications has changed. Each composed page is reported with its colour,
+// which the shell gives the desktop behind the windows.
 class ContentsView : public QScrollArea {
     Q_OBJECT
 
 public:
     static constexpr int columnPitch = PageComposition::columnPitch;
     static constexpr int rowPitch = PageComposition::rowPitch;
-    static constexpr int updateIntervalMs = 5000;
 
-    ContentsView(SimpleSettings* settings, QWidget* parent);
+    // The tab backgrounds come from `backgrounds` when given (one that may
+    // already be reading the first tab's picture), else from a cache of the
+    // view's own.
+    ContentsView(
+        SimpleSettings* settings, QWidget* parent, std::unique_ptr<BackgroundCache> backgrounds = nullptr);
     ~ContentsView() override;
-
-    // Starts reading the picture at `path` on a worker thread, for the first
-    // page a view will compose: a background of the screen's size takes
-    // longer to decode than the rest of the window takes to build. Only image
-    // work runs there; the view takes the picture when it needs it.
-    static void prefetchBackground(const QString& path);
 
     // Switches to a newly loaded catalogue and shows the tab labelled tabLabel.
     void reload(SimpleSettings* settings, const QString& tabLabel);
@@ -58,11 +55,9 @@ public:
     // deepest folder reached.
     bool openFolderPath(const QStringList& folderIds);
 
-    // Whether composing a page also gives the X root window the page's
-    // colour; on unless switched off. Pictures drawn away from any X screen
-    // (velk-layout render) have no root window to colour.
-    void setRootColorEnabled(bool on) { rootColorEnabled = on; }
-    bool isRootColorEnabled() const { return rootColorEnabled; }
+    // The colour of the page shown (its bottom-left pixel); invalid while
+    // no page is composed.
+    QColor pageColor() const;
 
 public slots:
     void slotItemActivated();
@@ -72,6 +67,9 @@ signals:
     void launch(ApplicationItem* item);
     void nextTab(bool backTab);
     void launchHelp();
+    // A page was composed; `color` is its pageColor(). Sent for every
+    // composition, also when the colour stays.
+    void pageComposed(const QColor& color);
 
 protected:
     bool event(QEvent* e) override;
@@ -87,22 +85,6 @@ private slots:
     void slotUpdateView();
 
 private:
-    // A tab background fitted to the view, kept so that switching tabs does
-    // not decode and scale the same picture again. The decoded picture itself
-    // is not kept: only a change of the view's size needs it, and it is read
-    // again then.
-    struct Background {
-        bool loaded = false; // the file has been read
-        bool missing = false; // and gave no picture
-        QSize fittedSize;
-        qreal fittedRatio = 0; // device pixels per logical pixel it was fitted for
-        // The file as it was read: a reload keeps what did not change.
-        QDateTime modified;
-        qint64 bytes = -1;
-        PageComposition::Background fit;
-        QPixmap pixmap; // shares its pixels with fit.fitted
-    };
-
     void showContents(const QString& backgroundPath);
     void populate();
     void findEntries();
@@ -120,11 +102,10 @@ private:
     void showNothing();
 
     // The page composer: the page of the level shown, the folder bar and the
-    // back button, the colour of the root window.
+    // back button.
     void composePage(const QString& backgroundPath, int entryCount);
     void composeTabPage(const QString& backgroundPath, int entryCount);
     void composeFolderPage(int entryCount);
-    void setRootColor();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // The available entries of the level shown, in grid order (folders
@@ -135,6 +116,7 @@ private:
     // scrolls or the keyboard moves there. Keyed by grid index.
     std::map<int, std::unique_ptr<ViewItem>> cells;
     EntryAvailability availability;
+    std::unique_ptr<BackgroundCache> backgrounds;
     PageComposition page;
     // What the container shows of the page's picture (inside a folder with the
     // folder path on it); the cells have no background of their own.
@@ -153,14 +135,8 @@ private:
     UpArrowViewItem* upArrow = nullptr;
     QString pendingFolder;
     QTimer* returnTimer = nullptr;
-    QTimer* updateTimer = nullptr;
+    AvailabilityPoll* availabilityPoll = nullptr;
 
     // The view size the tab's page was composed for.
     QSize composedSize;
-    QHash<QString, Background> backgrounds;
-    QString rootColor;
-    bool rootColorEnabled = true;
-    // The root colour program of the page being shown; the cells are built
-    // while it runs, and showContents() waits for it before it returns.
-    WaitedProcess rootColorProcess;
 };

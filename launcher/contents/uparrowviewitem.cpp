@@ -1,17 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "uparrowviewitem.h"
 
+#include "folderbar.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace {
-
-QFont buttonFont()
-{
-    QFont font(QStringLiteral("Sans"), 10);
-    font.setWeight(QFont::Bold);
-    return font;
-}
 
 constexpr int labelFlags = Qt::AlignLeft | Qt::TextSingleLine;
 // The text strip leaves textLeft columns at the left and one at the right.
@@ -35,7 +30,7 @@ int UpArrowViewItem::setLabel(const QString& label, int width, int height)
     setAccessibleName(label);
     // Measured against this widget's device so that the width matches what
     // paintEvent will draw.
-    const QFontMetrics metrics(buttonFont(), this);
+    const QFontMetrics metrics(FolderBar::font(), this);
     return metrics.boundingRect(QRect(0, 0, width, height), labelFlags, text).width();
 }
 
@@ -63,7 +58,7 @@ void UpArrowViewItem::paintEvent(QPaintEvent*)
 {
     // The picture is as large as the button, so the frame is not painted.
     QPainter painter(this);
-    painter.setFont(buttonFont());
+    painter.setFont(FolderBar::font());
     painter.setBrush(Qt::NoBrush);
     painter.setPen(highlighted ? highlightTextColor : normalTextColor);
     painter.drawPixmap(0, 0, highlighted ? highlightPixmap : normalPixmap);

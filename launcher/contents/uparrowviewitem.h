@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "folderbar.h"
+
 #include <QColor>
 #include <QFrame>
 #include <QPixmap>
@@ -14,7 +16,7 @@ class UpArrowViewItem : public QFrame {
 
 public:
     // Columns at the left of the picture that the text never covers.
-    static constexpr int textLeft = 38;
+    static constexpr int textLeft = FolderBar::buttonLeftPart;
 
     explicit UpArrowViewItem(QWidget* parent, const char* name = nullptr, Qt::WindowFlags f = {});
 

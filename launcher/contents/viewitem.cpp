@@ -213,7 +213,6 @@ ViewItem::~ViewItem()
 void ViewItem::clearPictureCache()
 {
     pictureCache().clear();
-    IconLookup::forget();
 }
 
 void ViewItem::setSelected(bool on)

@@ -39,8 +39,9 @@ public:
     const QString& shownName() const { return shownText; }
 
     // Pictures are looked up and decoded once and shared by the cells of
-    // every rebuild; a reload of the settings forgets them so changed and
-    // newly installed files are read.
+    // every rebuild; a reload of the settings forgets them (and the icon
+    // lookup's folders, IconLookup::forget()) so changed and newly installed
+    // files are read.
     static void clearPictureCache();
 
 signals:

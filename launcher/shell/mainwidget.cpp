@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "mainwidget.h"
 
+#include "backgroundcache.h"
 #include "contentsview.h"
 #include "detachedprocess.h"
+#include "iconlookup.h"
 #include "launchcommand.h"
 #include "launcherstyle.h"
 #include "layoutloader.h"
@@ -10,7 +12,9 @@
 #include "mainapp.h"
 #include "maintabbar.h"
 #include "paths.h"
+#include "rootwindowcolor.h"
 #include "simplesettings.h"
+#include "viewitem.h"
 #include "windowhints.h"
 
 #include <QApplication>
@@ -87,8 +91,11 @@ bool MainWidget::readSettings()
         return false;
     settings = std::move(fresh);
     // The first tab's picture is read while the window is built.
-    if (!contentsView && !settings->categories.empty())
-        ContentsView::prefetchBackground(settings->categories.front()->background);
+    if (!contentsView && !settings->categories.empty()) {
+        if (!firstBackgrounds)
+            firstBackgrounds = std::make_unique<BackgroundCache>();
+        firstBackgrounds->prefetch(settings->categories.front()->background);
+    }
     if (loginPage)
         loginPage->setSettings(settings.get());
     return true;
@@ -109,9 +116,11 @@ void MainWidget::initialize()
     tabBar = new MainTabBar(settings.get(), this);
     tabBar->hide();
     layout->addWidget(tabBar);
-    contentsView = new ContentsView(settings.get(), this);
+    contentsView = new ContentsView(settings.get(), this, std::move(firstBackgrounds));
     contentsView->hide();
     layout->addWidget(contentsView);
+    rootColor = new RootWindowColor(this);
+    connect(contentsView, &ContentsView::pageComposed, rootColor, &RootWindowColor::show);
     // Both views ask the application object to start what the user chose.
     if (MainApp* app = MainApp::instance()) {
         connect(tabBar, &MainTabBar::launch, app, &MainApp::slotLaunch);
@@ -157,6 +166,9 @@ void MainWidget::applySettings()
     if (!tabBar || !contentsView)
         return;
     disconnectViews();
+    // Pictures and icons may have changed along with the settings.
+    ViewItem::clearPictureCache();
+    IconLookup::forget();
     const QString label = tabBar->reload(settings.get());
     contentsView->reload(settings.get(), label);
     connectViews();

@@ -8,12 +8,14 @@
 #include <memory>
 #include <vector>
 
+class BackgroundCache;
 class ContentsView;
 class LoginPage;
 class MainTabBar;
 class QCloseEvent;
 class QShowEvent;
 class QVBoxLayout;
+class RootWindowColor;
 struct SimpleSettings;
 
 // The launcher's only top-level window: full screen, undecorated, never
@@ -68,7 +70,10 @@ private:
     MainTabBar* tabBar = nullptr;
     ContentsView* contentsView = nullptr;
     LoginPage* loginPage = nullptr;
+    RootWindowColor* rootColor = nullptr;
     std::unique_ptr<SimpleSettings> settings;
+    // The first tab's background, read ahead until the contents view takes it.
+    std::unique_ptr<BackgroundCache> firstBackgrounds;
     // Whether the window was first mapped as the login page.
     bool mappedAsDock = false;
     bool mapped = false;

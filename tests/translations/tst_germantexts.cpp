@@ -285,7 +285,6 @@ void TestGermanTexts::backButtonNamesTheTab()
     settings.categories.push_back(std::move(tab));
 
     ContentsView view(&settings, nullptr);
-    view.setRootColorEnabled(false);
     view.setWindowFlag(Qt::FramelessWindowHint);
     view.setGeometry(0, 0, 800, 400);
     view.show();

@@ -65,7 +65,6 @@ bool LayoutRenderer::render(const Sink& sink)
     layout->addWidget(tabBar);
     // A preview starts nothing: the views' launch signals stay unconnected.
     auto* contentsView = new ContentsView(settings, &window);
-    contentsView->setRootColorEnabled(false);
     layout->addWidget(contentsView);
     window.resize(size);
     window.show();

@@ -6,6 +6,7 @@
 #include "contentsfixture.h"
 
 #include <QFontMetrics>
+#include <QSignalSpy>
 
 using namespace ContentsFixture;
 
@@ -19,8 +20,8 @@ private slots:
     void cellsFollowWidth();
     void pageGrowsInCornerColor_data();
     void pageGrowsInCornerColor();
-    void rootWindowTakesPageCorner_data();
-    void rootWindowTakesPageCorner();
+    void pageColorIsPageCorner_data();
+    void pageColorIsPageCorner();
     void cellShowsPictureAndName();
     void folderBarAndBackButton_data();
     void folderBarAndBackButton();
@@ -34,17 +35,8 @@ private:
     std::unique_ptr<ContentsView> view;
 };
 
-static QString xsetrootLog()
-{
-    return QDir::tempPath() + QStringLiteral("/xsetroot.log");
-}
-
 void TestContentsGeometry::initTestCase()
 {
-    // A stand-in colour program that records how it was called.
-    QVERIFY(Fixture::overlayWritable(QStringLiteral("/usr/bin")));
-    Fixture::writeScript(QString::fromUtf8(Paths::xsetroot),
-        "printf '%s\\n' \"$@\" >> " + QFile::encodeName(xsetrootLog()) + "\n");
     XSupport::movePointer(QPoint(1020, 760));
 }
 
@@ -52,7 +44,6 @@ void TestContentsGeometry::cleanup()
 {
     view.reset();
     settings.reset();
-    QFile::remove(xsetrootLog());
 }
 
 // The grid of a tab: columns and left margin from the width, cells on a
@@ -157,7 +148,9 @@ void TestContentsGeometry::pageGrowsInCornerColor()
     QVERIFY(screenShows(*view, cells[11]->pos() + QPoint(120, 125), corner));
 }
 
-void TestContentsGeometry::rootWindowTakesPageCorner_data()
+// The colour each composed page reports, which the desktop behind the windows
+// takes: the page's bottom-left pixel.
+void TestContentsGeometry::pageColorIsPageCorner_data()
 {
     QTest::addColumn<QSize>("pictureSize");
     QTest::addColumn<QColor>("corner");
@@ -176,7 +169,7 @@ void TestContentsGeometry::rootWindowTakesPageCorner_data()
     QTest::newRow("grownScaledPictureUsesPictureCorner") << QSize(1600, 800) << red << 12 << "#ff0000";
 }
 
-void TestContentsGeometry::rootWindowTakesPageCorner()
+void TestContentsGeometry::pageColorIsPageCorner()
 {
     QFETCH(QSize, pictureSize);
     QFETCH(QColor, corner);
@@ -193,16 +186,17 @@ void TestContentsGeometry::rootWindowTakesPageCorner()
     view = std::make_unique<ContentsView>(settings.get(), nullptr);
     QVERIFY(showAt(*view, QSize(800, 400)));
 
-    const auto lastCall = [] {
-        const QList<QByteArray> lines = Fixture::readFile(xsetrootLog()).split('\n');
-        return lines.size() < 3 ? QByteArray() : lines[lines.size() - 3] + ' ' + lines[lines.size() - 2];
+    QSignalSpy composed(view.get(), &ContentsView::pageComposed);
+    const auto reported = [&composed] {
+        return composed.isEmpty() ? QString() : composed.takeLast().at(0).value<QColor>().name();
     };
     view->slotTabChanged(QStringLiteral("Tab"));
-    QCOMPARE(lastCall(), "-solid " + expected.toLatin1());
+    QCOMPARE(reported(), expected);
+    QCOMPARE(view->pageColor().name(), expected);
     view->slotTabChanged(QStringLiteral("Plain"));
-    QCOMPARE(lastCall(), "-solid " + pageColor.name().toLatin1());
+    QCOMPARE(reported(), pageColor.name());
     view->slotTabChanged(QStringLiteral("Tab"));
-    QCOMPARE(lastCall(), "-solid " + expected.toLatin1());
+    QCOMPARE(reported(), expected);
 }
 
 void TestContentsGeometry::cellShowsPictureAndName()
@@ -421,8 +415,9 @@ void TestContentsGeometry::prefetchedBackgroundServesOnlyItsPath()
     const QString background = savePicture(QStringLiteral("bg.png"), solid(QSize(800, 400), pageColor));
     const QString elsewhere = savePicture(QStringLiteral("other.png"), solid(QSize(800, 400), other));
     addApps(*addTab(*settings, QStringLiteral("Tab"), background)->contents, 2);
-    ContentsView::prefetchBackground(sameFile ? background : elsewhere);
-    view = std::make_unique<ContentsView>(settings.get(), nullptr);
+    auto backgrounds = std::make_unique<BackgroundCache>();
+    backgrounds->prefetch(sameFile ? background : elsewhere);
+    view = std::make_unique<ContentsView>(settings.get(), nullptr, std::move(backgrounds));
     QVERIFY(showAt(*view, QSize(800, 400)));
     view->slotTabChanged(QStringLiteral("Tab"));
     QVERIFY(screenShows(*view, QPoint(700, 300), pageColor));

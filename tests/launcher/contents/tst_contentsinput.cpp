@@ -52,8 +52,6 @@ private:
 void TestContentsInput::initTestCase()
 {
     qRegisterMetaType<ApplicationItem*>();
-    QVERIFY(Fixture::overlayWritable(QStringLiteral("/usr/bin")));
-    Fixture::writeScript(QString::fromUtf8(Paths::xsetroot), "exit 0\n");
     background = savePicture(QStringLiteral("bg.png"), solid(QSize(800, 400), pageColor));
 }
 

@@ -30,8 +30,6 @@ void TestContentsUpdate::initTestCase()
 {
     applications = QString::fromUtf8(Paths::applicationsDir);
     QVERIFY(Fixture::overlayWritable(applications));
-    QVERIFY(Fixture::overlayWritable(QStringLiteral("/usr/bin")));
-    Fixture::writeScript(QString::fromUtf8(Paths::xsetroot), "exit 0\n");
     background = savePicture(QStringLiteral("bg.png"), solid(QSize(800, 400), pageColor));
 }
 

@@ -132,6 +132,8 @@ void TestMainWidget::showLauncherMakesTheWindowTheDesktop()
     QCOMPARE(ReceiverCount::of(window->mainTabBar(), SIGNAL(tabChanged(QString))), 1);
     QCOMPARE(ReceiverCount::of(window->mainContentsView(), SIGNAL(nextTab(bool))), 1);
     QCOMPARE(ReceiverCount::of(window->mainContentsView(), SIGNAL(launchHelp())), 1);
+    // The desktop behind the windows follows the page shown.
+    QCOMPARE(ReceiverCount::of(window->mainContentsView(), SIGNAL(pageComposed(QColor))), 1);
 }
 
 void TestMainWidget::bothViewsLaunchThroughTheApplicationObject()
