@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "desktopaction.h"
+
+#include <QList>
 #include <QMetaType>
 #include <QString>
 
@@ -16,6 +19,8 @@ struct ApplicationItem {
     bool isFolder = false;
     QString folderId;
     bool startupNotify = false;
+    // The desktop entry's own further commands, for the cell's menu.
+    QList<DesktopAction> actions;
 };
 
 // Travels in queued connections and QSignalSpy recordings of launch().

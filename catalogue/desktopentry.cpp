@@ -62,6 +62,30 @@ QString localizedValue(const QHash<QString, QString>& values, const QString& lan
     return {};
 }
 
+// What one "[Desktop Action id]" group says. Its keys are matched whole, as
+// the desktop entry standard has them: these groups were never read by
+// prefix.
+struct ActionGroup {
+    QHash<QString, QString> names;
+    QString plainName;
+    QString icon;
+    QString exec;
+
+    void read(const QString& key, const QString& value)
+    {
+        if (key == QLatin1String("Name"))
+            plainName = value;
+        else if (key.startsWith(QLatin1String("Name[")) && key.endsWith(QLatin1Char(']')))
+            names.insert(key.mid(5, key.size() - 6), value);
+        else if (key == QLatin1String("Icon"))
+            icon = value;
+        else if (key == QLatin1String("Exec"))
+            exec = value;
+    }
+};
+
+const QLatin1String actionGroupPrefix("Desktop Action ");
+
 bool readable(const QString& path)
 {
     return ::access(QFile::encodeName(path).constData(), R_OK) == 0;
@@ -121,6 +145,9 @@ std::optional<DesktopEntry> parseDesktopEntry(const QString& path, const QString
     bool ownGroup = true;
     QString group;
     QStringList ignoredHere;
+    QStringList actionIds;
+    QHash<QString, ActionGroup> actionGroups;
+    ActionGroup* actionGroup = nullptr;
 
     const QString text = QString::fromUtf8(file.data);
     for (QStringView rawLine : QStringView(text).split(QLatin1Char('\n'))) {
@@ -129,6 +156,11 @@ std::optional<DesktopEntry> parseDesktopEntry(const QString& path, const QString
             group = line.mid(1, line.size() - 2);
             ownGroup = group == QLatin1String("Desktop Entry");
             ignoredHere.clear();
+            // A group that comes twice is read as one, as a later key of the
+            // entry's own group overwrites an earlier one.
+            actionGroup = group.startsWith(actionGroupPrefix)
+                ? &actionGroups[group.mid(actionGroupPrefix.size())]
+                : nullptr;
             continue;
         }
         const int equals = line.indexOf(QLatin1Char('='));
@@ -138,6 +170,8 @@ std::optional<DesktopEntry> parseDesktopEntry(const QString& path, const QString
         const QString value = line.mid(equals + 1);
 
         if (!ownGroup) {
+            if (actionGroup)
+                actionGroup->read(key.trimmed(), value.trimmed());
             const QString known = recognisedKey(key, line);
             if (!known.isEmpty() && !ignoredHere.contains(known)) {
                 ignoredHere << known;
@@ -166,6 +200,8 @@ std::optional<DesktopEntry> parseDesktopEntry(const QString& path, const QString
             entry.startupNotify = isTrue(value);
         } else if (key == QLatin1String("Terminal")) {
             entry.terminal = isTrue(value);
+        } else if (key == QLatin1String("Actions")) {
+            actionIds = listValue(value);
         } else if (key == QLatin1String("Type")) {
             entry.type = value;
         } else if (key == QLatin1String("TryExec")) {
@@ -193,20 +229,14 @@ std::optional<DesktopEntry> parseDesktopEntry(const QString& path, const QString
         }
     }
 
-    // The exact tag first, as always; then the language's fallbacks.
+    // The exact tag first, as always; the generic name in exactly that
+    // language before the fallbacks of the name.
     entry.nameLocalized = true;
-    if (!names.value(lang).isEmpty()) {
-        entry.name = names.value(lang);
-    } else if (!genericNames.value(lang).isEmpty()) {
+    entry.name = names.value(lang);
+    if (entry.name.isEmpty())
         entry.name = genericNames.value(lang);
-    } else {
-        for (const QString& tag : languageFallbacks(lang)) {
-            if (!names.value(tag).isEmpty()) {
-                entry.name = names.value(tag);
-                break;
-            }
-        }
-    }
+    if (entry.name.isEmpty())
+        entry.name = localizedValue(names, lang);
     if (entry.name.isEmpty()) {
         entry.name = plainName;
         entry.nameLocalized = false;
@@ -217,6 +247,30 @@ std::optional<DesktopEntry> parseDesktopEntry(const QString& path, const QString
     entry.comment = localizedValue(comments, lang);
     if (entry.terminal && !entry.exec.isEmpty())
         entry.exec.prepend(QLatin1String(terminalCommand));
+
+    for (const QString& id : actionIds) {
+        const auto group = actionGroups.constFind(id.trimmed());
+        if (group == actionGroups.constEnd())
+            continue;
+        DesktopAction action;
+        action.id = id.trimmed();
+        action.name = localizedValue(group->names, lang);
+        if (action.name.isEmpty())
+            action.name = group->plainName;
+        action.icon = group->icon;
+        action.exec = group->exec;
+        // Without a name there is nothing to show, without a command nothing
+        // to start (actions that only a D-Bus service runs).
+        if (action.name.isEmpty() || action.exec.isEmpty())
+            continue;
+        if (entry.terminal)
+            action.exec.prepend(QLatin1String(terminalCommand));
+        bool listed = false;
+        for (const DesktopAction& other : std::as_const(entry.actions))
+            listed = listed || other.id == action.id;
+        if (!listed)
+            entry.actions << action;
+    }
     return entry;
 }
 
@@ -231,6 +285,7 @@ std::unique_ptr<ApplicationItem> readDesktopEntry(const QString& path, const QSt
     record->startupWMClass = entry->startupWMClass;
     record->name = entry->name;
     record->startupNotify = entry->startupNotify;
+    record->actions = entry->actions;
     return record;
 }
 

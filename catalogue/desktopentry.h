@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "desktopaction.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +31,8 @@ struct DesktopEntry {
     QString startupWMClass;
     bool startupNotify = false;
     bool terminal = false;
+    // In the order of the "Actions" key.
+    QList<DesktopAction> actions;
 
     // Read for the layout generator and the checker only.
     QString type;

@@ -53,6 +53,18 @@ std::unique_ptr<ApplicationItem> makeApplicationItem(const CategoryItem& item, c
     return record;
 }
 
+std::unique_ptr<ApplicationItem> makeActionItem(const ApplicationItem& program, const DesktopAction& action)
+{
+    auto record = std::make_unique<ApplicationItem>();
+    record->exec = action.exec;
+    record->name = program.name;
+    record->desc = action.name;
+    record->icon = action.icon.isEmpty() ? program.icon : action.icon;
+    record->startupWMClass = program.startupWMClass;
+    record->startupNotify = program.startupNotify;
+    return record;
+}
+
 QString helpCommand(const QString& browser, const QString& document)
 {
     bool plain = !document.isEmpty();

@@ -7,6 +7,7 @@
 
 struct ApplicationItem;
 struct CategoryItem;
+struct DesktopAction;
 
 // Turning a catalogue entry into what a cell launches, in one place for the
 // contents view, the availability test and velk-layout.
@@ -26,6 +27,11 @@ QString extraArgsProgram(const QString& extraArgs);
 // blank, name, description, icons). nullptr when the entry names a desktop
 // entry that cannot be read: such an entry gets no cell.
 std::unique_ptr<ApplicationItem> makeApplicationItem(const CategoryItem& item, const QString& lang);
+
+// What starting one of the program's desktop actions launches: the action's
+// command and, where it has one, its icon; the program's name, window class
+// and startup notification, since the action starts the same program.
+std::unique_ptr<ApplicationItem> makeActionItem(const ApplicationItem& program, const DesktopAction& action);
 
 // The command that opens `document` with `browser`: the document path reaches
 // the shell, and the language in it comes from the environment, so anything

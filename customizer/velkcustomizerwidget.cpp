@@ -10,6 +10,8 @@
 #include "paths.h"
 #include "simplesettings.h"
 
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -22,6 +24,21 @@ const QString favoritesId = QStringLiteral("Favorites");
 
 // Large enough to tell programs apart, small enough for many rows.
 constexpr int listIconSize = 32;
+
+FavoriteId rowId(const QListWidgetItem* row)
+{
+    return FavoriteId::of(*static_cast<const ApplicationListBoxItem*>(row)->item());
+}
+
+// The row standing for `id`, else the row at `index` or the last before it.
+QListWidgetItem* rowFor(const QListWidget* list, const std::optional<FavoriteId>& id, int index)
+{
+    for (int i = 0; id && i < list->count(); ++i) {
+        if (rowId(list->item(i)) == *id)
+            return list->item(i);
+    }
+    return list->item(qMin(index, list->count() - 1));
+}
 
 ApplicationListBoxItem* selectedRow(const QListWidget* list)
 {
@@ -100,21 +117,9 @@ bool VelkCustomizerWidget::fillLists()
     if (!loadSettings(settings.get()))
         return false;
 
-    for (const auto& category : settings->categories) {
-        if (category->id != favoritesId)
-            continue;
-        for (const auto& entry : category->contents->items) {
-            if (isAvailable(*entry) && entry->isFavorite)
-                new ApplicationListBoxItem(entry.get(), settings->lang, m_currentListBox);
-        }
-        break;
-    }
-
-    for (const auto& category : settings->categories) {
-        if (category->id != favoritesId)
-            addAvailable(m_availableListBox, *category->contents);
-    }
-    m_availableListBox->sortItems(Qt::AscendingOrder);
+    fileFavorites = readFavorites().value_or(QList<FavoriteId>());
+    fillFavorites();
+    watchFavorites();
 
     if (m_availableListBox->count() > 0)
         selectRow(m_availableListBox, m_availableListBox->item(0));
@@ -123,6 +128,82 @@ bool VelkCustomizerWidget::fillLists()
 
     slotUpdateControls();
     return true;
+}
+
+QList<FavoriteId> VelkCustomizerWidget::shownFavorites() const
+{
+    QList<FavoriteId> favorites = fileFavorites;
+    applyEdits(&favorites, edits);
+    QList<FavoriteId> shown;
+    for (const FavoriteId& id : std::as_const(favorites)) {
+        const CategoryItem* entry = findItem(settings->categories, id.shortcut, id.extraArgs);
+        if (entry && isAvailable(*entry))
+            shown << id;
+    }
+    return shown;
+}
+
+void VelkCustomizerWidget::fillFavorites()
+{
+    m_availableListBox->clear();
+    m_currentListBox->clear();
+    for (const FavoriteId& id : shownFavorites())
+        new ApplicationListBoxItem(
+            findItem(settings->categories, id.shortcut, id.extraArgs), settings->lang, m_currentListBox);
+    for (const auto& category : settings->categories) {
+        if (category->id != favoritesId)
+            addAvailable(m_availableListBox, *category->contents);
+    }
+    m_availableListBox->sortItems(Qt::AscendingOrder);
+}
+
+void VelkCustomizerWidget::watchFavorites()
+{
+    // The file is replaced, not written in place, at every save: the folder
+    // tells of each new file, and the new file is watched again.
+    watcher = new QFileSystemWatcher(this);
+    const QString dir = favoritesDirPath();
+    watcher->addPath(QFileInfo::exists(dir) ? dir : QFileInfo(dir).absolutePath());
+    if (QFileInfo::exists(favoritesFilePath()))
+        watcher->addPath(favoritesFilePath());
+    connect(watcher, &QFileSystemWatcher::directoryChanged, this,
+        &VelkCustomizerWidget::slotFavoritesFileChanged);
+    connect(watcher, &QFileSystemWatcher::fileChanged, this, &VelkCustomizerWidget::slotFavoritesFileChanged);
+}
+
+void VelkCustomizerWidget::slotFavoritesFileChanged()
+{
+    const QString dir = favoritesDirPath();
+    if (QFileInfo::exists(dir) && !watcher->directories().contains(dir))
+        watcher->addPath(dir);
+    if (QFileInfo::exists(favoritesFilePath()) && !watcher->files().contains(favoritesFilePath()))
+        watcher->addPath(favoritesFilePath());
+
+    const std::optional<QList<FavoriteId>> now = readFavorites();
+    if (!now || *now == fileFavorites)
+        return;
+    fileFavorites = *now;
+
+    // The lists are made again; what was selected stays selected.
+    const auto remember = [](const QListWidget* list) {
+        const QListWidgetItem* row = selectedRow(list);
+        return std::make_pair(
+            row ? std::optional<FavoriteId>(rowId(row)) : std::nullopt, row ? list->row(row) : 0);
+    };
+    const auto available = remember(m_availableListBox);
+    const auto current = remember(m_currentListBox);
+    fillFavorites();
+    for (const auto& [list, was] :
+        { std::make_pair(m_availableListBox, available), std::make_pair(m_currentListBox, current) }) {
+        if (QListWidgetItem* row = rowFor(list, was.first, was.second))
+            selectRow(list, row);
+    }
+    slotUpdateControls();
+}
+
+void VelkCustomizerWidget::record(const FavoritesEdit& edit)
+{
+    edits << edit;
 }
 
 void VelkCustomizerWidget::addAvailable(QListWidget* list, const CategoryContents& contents)
@@ -157,8 +238,10 @@ void VelkCustomizerWidget::slotUpdateControls()
 
 void VelkCustomizerWidget::slotAddClicked()
 {
-    if (moveSelected(m_availableListBox, m_currentListBox, -1))
+    if (const ApplicationListBoxItem* row = moveSelected(m_availableListBox, m_currentListBox, -1)) {
+        record(FavoritesEdit::add(rowId(row)));
         slotUpdateControls();
+    }
 }
 
 void VelkCustomizerWidget::slotRemoveClicked()
@@ -166,6 +249,7 @@ void VelkCustomizerWidget::slotRemoveClicked()
     ApplicationListBoxItem* row = moveSelected(m_currentListBox, m_availableListBox, -1);
     if (!row)
         return;
+    record(FavoritesEdit::remove(rowId(row)));
     m_availableListBox->sortItems(Qt::AscendingOrder);
     selectRow(m_availableListBox, row);
     slotUpdateControls();
@@ -176,6 +260,7 @@ void VelkCustomizerWidget::slotUpClicked()
     const ApplicationListBoxItem* row = selectedRow(m_currentListBox);
     if (!row || m_currentListBox->row(row) == 0)
         return;
+    recordMove(m_currentListBox->row(row), m_currentListBox->row(row) - 1);
     moveSelected(m_currentListBox, m_currentListBox, m_currentListBox->row(row) - 1);
     slotUpdateControls();
 }
@@ -185,17 +270,36 @@ void VelkCustomizerWidget::slotDownClicked()
     const ApplicationListBoxItem* row = selectedRow(m_currentListBox);
     if (!row || m_currentListBox->row(row) + 1 == m_currentListBox->count())
         return;
+    recordMove(m_currentListBox->row(row), m_currentListBox->row(row) + 1);
     moveSelected(m_currentListBox, m_currentListBox, m_currentListBox->row(row) + 1);
     slotUpdateControls();
 }
 
+void VelkCustomizerWidget::recordMove(int from, int to)
+{
+    QList<FavoriteId> rows;
+    for (int i = 0; i < m_currentListBox->count(); ++i)
+        rows << rowId(m_currentListBox->item(i));
+    if (const std::optional<FavoritesEdit> edit = FavoritesEdit::moveTo(rows, from, to))
+        record(*edit);
+}
+
 void VelkCustomizerWidget::slotOkClicked()
 {
-    QList<CategoryItem*> entries;
-    for (int i = 0; i < m_currentListBox->count(); ++i)
-        entries.append(static_cast<ApplicationListBoxItem*>(m_currentListBox->item(i))->item());
-
-    if (writeFavorites(entries)) {
+    // Replayed on the file as it is now, so a change the launcher made since
+    // the list was last shown is kept; what the list does not show (entries
+    // no longer available) leaves the file, as it always has.
+    const auto saved = changeFavorites([this](QList<FavoriteId>* favorites) {
+        applyEdits(favorites, edits);
+        QList<FavoriteId> kept;
+        for (const FavoriteId& id : std::as_const(*favorites)) {
+            const CategoryItem* entry = findItem(settings->categories, id.shortcut, id.extraArgs);
+            if (entry && isAvailable(*entry))
+                kept << id;
+        }
+        *favorites = kept;
+    });
+    if (saved) {
         // The file is complete and closed here, so a launcher that reloads at
         // once reads the new favourites.
         // Through the shell and waited for, as system() would.

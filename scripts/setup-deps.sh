@@ -20,8 +20,9 @@ packages=(
     xvfb x11-utils xdotool util-linux fluxbox
     # tests: a real accessibility bus and a client that reads it
     dbus-daemon at-spi2-core python3-pyatspi
-    # real desktop entries and icons: terminal programs, a Qt and a GTK program
-    vim htop featherpad gpicview
+    # real desktop entries and icons: terminal programs, a Qt and a GTK program;
+    # desktop actions of a Qt and a GTK program
+    vim htop featherpad gpicview mousepad
     # fuzzing: clang with libFuzzer and the sanitizers' runtimes
     clang libclang-rt-14-dev
     # the package test: man pages, a throw-away user and Debian's checks

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 class TestDesktopEntry : public QObject {
@@ -21,6 +22,10 @@ private slots:
     void onlyRegularFilesOfBoundedSizeAreRead_data();
     void onlyRegularFilesOfBoundedSizeAreRead();
     void readsFiltersAndIgnoredKeys();
+    void readsDesktopActions_data();
+    void readsDesktopActions();
+    void actionsOfInstalledEntries_data();
+    void actionsOfInstalledEntries();
     void languageFallbacks_data();
     void languageFallbacks();
     void iconSearchOrder_data();
@@ -274,6 +279,119 @@ void TestDesktopEntry::readsFiltersAndIgnoredKeys()
     QCOMPARE(entry->ignoredKeys,
         QStringList({ "Desktop Action new: Name", "Desktop Action new: Name[...]", "Desktop Action new: Exec",
             "Desktop Action other: Icon" }));
+}
+
+namespace {
+
+// "id|name|icon|exec" per action.
+QStringList describe(const QList<DesktopAction>& actions)
+{
+    QStringList out;
+    for (const DesktopAction& action : actions)
+        out << QStringList { action.id, action.name, action.icon, action.exec }.join(QLatin1Char('|'));
+    return out;
+}
+
+} // namespace
+
+void TestDesktopEntry::readsDesktopActions_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QStringList>("actions");
+    const QByteArray head = "[Desktop Entry]\nName=Pad\nExec=pad %U\n";
+    QTest::newRow("in the order of the Actions key")
+        << head
+            + "Actions=b;a;\n[Desktop Action a]\nName=A\nExec=pad -a\n[Desktop Action b]\nName=B\n"
+              "Icon=b-icon\nExec=pad -b %U\n"
+        << "en" << QStringList { "b|B|b-icon|pad -b %U", "a|A||pad -a" };
+    QTest::newRow("localized names by the entry's rule")
+        << head
+            + "Actions=n;m;o;\n[Desktop Action n]\nName=New\nName[de]=Neu\nName[de_DE]=Neu (DE)\nExec=n\n"
+              "[Desktop Action m]\nName=More\nName[de]=Mehr\nExec=m\n"
+              "[Desktop Action o]\nName=Other\nName[fr]=Autre\nExec=o\n"
+        << "de_DE" << QStringList { "n|Neu (DE)||n", "m|Mehr||m", "o|Other||o" };
+    QTest::newRow("unlisted, undescribed, nameless and commandless left out")
+        << head
+            + "Actions=gone;nameless;dbus;ok\n[Desktop Action hidden]\nName=H\nExec=h\n"
+              "[Desktop Action nameless]\nExec=x\n[Desktop Action dbus]\nName=D\n"
+              "[Desktop Action ok]\nName=OK\nExec=ok\n"
+        << "en" << QStringList { "ok|OK||ok" };
+    QTest::newRow("keys matched whole, blanks around the equals sign allowed")
+        << head
+            + "Actions=a;\n[Desktop Action a]\nNameX=no\nName = Spaced\nExecutable=no\nExec=a\n"
+              "Icon[de]=localized-icon-ignored\n"
+        << "de" << QStringList { "a|Spaced||a" };
+    QTest::newRow("listed twice shows once") << head + "Actions=a;a;\n[Desktop Action a]\nName=A\nExec=a\n"
+                                             << "en" << QStringList { "a|A||a" };
+    QTest::newRow("the program's own keys stay the program's")
+        << QByteArray("[Desktop Entry]\nName=Pad\nExec=pad\nIcon=pad\nActions=a;\n"
+                      "[Desktop Action a]\nName=A\nExec=pad --a\nIcon=a\n")
+        << "en" << QStringList { "a|A|a|pad --a" };
+    QTest::newRow("a terminal program's actions run in the terminal")
+        << QByteArray("[Desktop Entry]\nName=Top\nExec=top\nTerminal=true\nActions=t;\n"
+                      "[Desktop Action t]\nName=Tree\nExec=top -t\n")
+        << "en" << QStringList { QStringLiteral("t|Tree||") + QLatin1String(terminalCommand) + "top -t" };
+    QTest::newRow("no Actions key, no actions") << head + "[Desktop Action a]\nName=A\nExec=a\n"
+                                                << "en" << QStringList {};
+}
+
+void TestDesktopEntry::readsDesktopActions()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, lang);
+    const QString path = QDir::tempPath() + QStringLiteral("/actions.desktop");
+    Fixture::writeFile(path, content);
+    const std::optional<DesktopEntry> entry = parseDesktopEntry(path, lang);
+    QVERIFY(entry);
+    QTEST(describe(entry->actions), "actions");
+    // The cell's record carries them, and the program's own command is untouched.
+    const std::unique_ptr<ApplicationItem> record = readDesktopEntry(path, lang);
+    QVERIFY(record);
+    QCOMPARE(record->actions, entry->actions);
+    QVERIFY(!record->exec.contains(QLatin1String(" -a")));
+}
+
+// Desktop entries as Debian packages install them (the set-up installs
+// both): a Qt and a GTK program. Only these two files are read.
+void TestDesktopEntry::actionsOfInstalledEntries_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("exec");
+    QTest::addColumn<QStringList>("actions");
+    QTest::newRow("featherpad, English")
+        << "featherpad.desktop"
+        << "en"
+        << "featherpad %U"
+        << QStringList { "new-window|New Window||featherpad --win",
+               "standalone-window|Standalone Window||featherpad --standalone" };
+    QTest::newRow("featherpad, German")
+        << "featherpad.desktop"
+        << "de_DE"
+        << "featherpad %U"
+        << QStringList { "new-window|Neues Fenster||featherpad --win",
+               QString::fromUtf8("standalone-window|Eigenständiges Fenster||featherpad --standalone") };
+    QTest::newRow("mousepad, English")
+        << "org.xfce.mousepad.desktop"
+        << "en"
+        << "mousepad %U" << QStringList { "preferences|Mousepad Preferences||mousepad --preferences" };
+    QTest::newRow("mousepad, German")
+        << "org.xfce.mousepad.desktop"
+        << "de_DE"
+        << "mousepad %U" << QStringList { "preferences|Mousepad-Einstellungen||mousepad --preferences" };
+}
+
+void TestDesktopEntry::actionsOfInstalledEntries()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, lang);
+    const QString path = QStringLiteral("/usr/share/applications/") + file;
+    QVERIFY2(QFileInfo::exists(path), qPrintable(path + " is missing: run scripts/setup-deps.sh"));
+    const std::optional<DesktopEntry> entry = parseDesktopEntry(path, lang);
+    QVERIFY(entry);
+    QTEST(entry->exec, "exec");
+    QTEST(describe(entry->actions), "actions");
 }
 
 void TestDesktopEntry::languageFallbacks_data()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "categoryitem.h"
 #include "favorites.h"
+#include "favoritesedit.h"
 #include "fixture.h"
 #include "layoutloader.h"
 #include "simplecategory.h"
@@ -12,6 +13,8 @@
 #include <QTest>
 
 #include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -57,7 +60,33 @@ std::unique_ptr<CategoryItem> entry(const QString& shortcut, const QString& extr
     return item;
 }
 
+// "a b c" as favourites named by shortcut; "-" for none.
+QList<FavoriteId> ids(const QString& names)
+{
+    QList<FavoriteId> list;
+    for (const QString& name : names.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        list << FavoriteId { name, {} };
+    return list;
+}
+
+std::optional<FavoriteId> id(const QString& name)
+{
+    if (name == QLatin1String("-"))
+        return std::nullopt;
+    return FavoriteId { name, {} };
+}
+
+QString names(const QList<FavoriteId>& list)
+{
+    QStringList out;
+    for (const FavoriteId& one : list)
+        out << one.shortcut;
+    return out.join(QLatin1Char(' '));
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(FavoritesEdit)
 
 class TestFavorites : public QObject {
     Q_OBJECT
@@ -271,6 +300,195 @@ private slots:
         QCOMPARE(left,
             how == "readonly" ? QStringList { "favorites.rc" } : (QStringList { "favorites.rc", "filler" }));
         QVERIFY(::umount(QFile::encodeName(dir).constData()) == 0);
+    }
+
+    // Changes said by identity mean the same on a list someone else changed.
+    void editsReplayByIdentity_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<FavoritesEdit>("edit");
+        QTest::addColumn<QString>("result");
+        const auto add
+            = [](const char* what, const char* before) { return FavoritesEdit::add(*id(what), id(before)); };
+        const auto move
+            = [](const char* what, const char* before) { return FavoritesEdit::move(*id(what), id(before)); };
+        QTest::newRow("add at the end") << "a b" << add("c", "-") << "a b c";
+        QTest::newRow("add in front of one") << "a b" << add("c", "b") << "a c b";
+        QTest::newRow("add in front of one gone goes to the end") << "a b" << add("c", "x") << "a b c";
+        QTest::newRow("add twice is there twice") << "a" << add("a", "-") << "a a";
+        QTest::newRow("remove") << "a b c" << FavoritesEdit::remove(*id("b")) << "a c";
+        QTest::newRow("remove the first of two") << "a b a" << FavoritesEdit::remove(*id("a")) << "b a";
+        QTest::newRow("remove one gone") << "a c" << FavoritesEdit::remove(*id("b")) << "a c";
+        QTest::newRow("move to the front") << "a b c" << move("c", "a") << "c a b";
+        QTest::newRow("move to the end") << "a b c" << move("a", "-") << "b c a";
+        QTest::newRow("move in front of itself") << "a b" << move("a", "a") << "a b";
+        QTest::newRow("move one gone") << "a b" << move("x", "a") << "a b";
+        QTest::newRow("move in front of one gone stays") << "a b c" << move("c", "x") << "a b c";
+    }
+    void editsReplayByIdentity()
+    {
+        QFETCH(QString, start);
+        QFETCH(FavoritesEdit, edit);
+        QList<FavoriteId> list = ids(start);
+        edit.applyTo(&list);
+        QTEST(names(list), "result");
+    }
+
+    // moveTo says a move between places as an edit that lands it there.
+    void moveToPlace_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("one on") << 0 << 1 << "b a c d";
+        QTest::newRow("one back") << 2 << 1 << "a c b d";
+        QTest::newRow("to the last place") << 1 << 3 << "a c d b";
+        QTest::newRow("to the first place") << 3 << 0 << "d a b c";
+        QTest::newRow("nowhere") << 1 << 1 << "a b c d";
+        QTest::newRow("outside") << 1 << 4 << "a b c d";
+    }
+    void moveToPlace()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QList<FavoriteId> list = ids("a b c d");
+        if (const std::optional<FavoritesEdit> edit = FavoritesEdit::moveTo(list, from, to))
+            edit->applyTo(&list);
+        QTEST(names(list), "result");
+    }
+
+    // What another program wrote since this one last read is kept; a file
+    // that cannot be read is not overwritten.
+    void changeReadsTheFileAgain()
+    {
+        auto browser = entry("browser.desktop", "");
+        QVERIFY(writeFavorites({ browser.get() }));
+        const std::optional<QList<FavoriteId>> seen = readFavorites();
+        QVERIFY(seen);
+        QCOMPARE(names(*seen), QStringLiteral("browser.desktop"));
+        auto chat = entry("chat.desktop", "");
+        QVERIFY(writeFavorites({ browser.get(), chat.get() })); // the other program
+        const auto written = changeFavorites([](QList<FavoriteId>* list) {
+            FavoritesEdit::add({ "", "sudo /usr/sbin/tool" }).applyTo(list);
+        });
+        QVERIFY(written);
+        QCOMPARE(readFavorites(), written);
+        QCOMPARE(written->size(), 3);
+        QCOMPARE(written->at(1), (FavoriteId { "chat.desktop", "" }));
+        QCOMPARE(written->at(2), (FavoriteId { "", "sudo /usr/sbin/tool" }));
+
+        QVERIFY(QFile::remove(favoritesFilePath()));
+        QVERIFY(QDir().mkpath(favoritesFilePath())); // there, but not readable as a file
+        QVERIFY(!readFavorites());
+        QVERIFY(!changeFavorites([](QList<FavoriteId>* list) { list->clear(); }));
+        QVERIFY(QFileInfo(favoritesFilePath()).isDir());
+    }
+
+    // Two processes that change the file at the same moment, many times:
+    // each change of both is in the file at the end.
+    void twoProgramsChangingAtOnceLoseNothing()
+    {
+        constexpr int rounds = 200;
+        int ready[2];
+        QVERIFY(::pipe(ready) == 0);
+        pid_t children[2];
+        for (int c = 0; c < 2; ++c) {
+            children[c] = ::fork();
+            QVERIFY(children[c] >= 0);
+            if (children[c] == 0) {
+                char go;
+                const bool started = ::read(ready[0], &go, 1) == 1;
+                bool ok = started;
+                for (int i = 0; i < rounds && ok; ++i) {
+                    const FavoriteId mine { QStringLiteral("p%1-%2.desktop").arg(c).arg(i), {} };
+                    ok = bool(changeFavorites([&](QList<FavoriteId>* list) {
+                        FavoritesEdit::add(mine).applyTo(list);
+                        // Every second change of one also takes one of its own away again.
+                        if (i % 2)
+                            FavoritesEdit::remove({ QStringLiteral("p%1-%2.desktop").arg(c).arg(i - 1), {} })
+                                .applyTo(list);
+                    }));
+                }
+                ::_exit(ok ? 0 : 1);
+            }
+        }
+        ::close(ready[0]);
+        QCOMPARE(::write(ready[1], "gg", 2), ssize_t(2)); // both start together
+        ::close(ready[1]);
+        for (pid_t child : children) {
+            int status = 0;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        const std::optional<QList<FavoriteId>> result = readFavorites();
+        QVERIFY(result);
+        QSet<QString> expected;
+        for (int c = 0; c < 2; ++c) {
+            for (int i = 1; i < rounds; i += 2)
+                expected << QStringLiteral("p%1-%2.desktop").arg(c).arg(i);
+        }
+        QSet<QString> got;
+        for (const FavoriteId& one : *result)
+            got << one.shortcut;
+        QCOMPARE(got, expected);
+        QCOMPARE(result->size(), expected.size());
+    }
+
+    // Whether changes are offered: the file and its folder must be writable.
+    void changeableFollowsTheFileAndFolder_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("changeable");
+        QTest::newRow("no folder yet") << "none" << true;
+        QTest::newRow("writable") << "plain" << true;
+        QTest::newRow("read-only file") << "file" << false;
+        QTest::newRow("read-only folder") << "folder" << false;
+    }
+    void changeableFollowsTheFileAndFolder()
+    {
+        QFETCH(QString, how);
+        const QString dir = favoritesDirPath();
+        QDir(dir).removeRecursively();
+        const QByteArray old = "<favorites><parcel shortcut=\"browser.desktop\"/></favorites>\n";
+        if (how != "none")
+            Fixture::writeFile(favoritesFilePath(), old);
+        QString mounted;
+        if (how == "file") {
+            // A bind mount keeps even root from writing it.
+            QVERIFY(Fixture::bindMount(favoritesFilePath(), favoritesFilePath(), true));
+            mounted = favoritesFilePath();
+        } else if (how == "folder") {
+            QVERIFY(Fixture::bindMount(dir, dir, true));
+            mounted = dir;
+        }
+        QTEST(favoritesChangeable(), "changeable");
+        if (!mounted.isEmpty()) {
+            // And a change tried all the same fails and leaves the file.
+            QVERIFY(!changeFavorites([](QList<FavoriteId>* list) { list->clear(); }));
+            QCOMPARE(Fixture::readFile(favoritesFilePath()), old);
+            QVERIFY(::umount(QFile::encodeName(mounted).constData()) == 0);
+        }
+    }
+
+    // Placing favourites in a loaded catalogue gives what loading the file
+    // would, and keeps the entries the layout puts on the tab.
+    void placingMatchesALoad()
+    {
+        SimpleSettings settings;
+        QVERIFY(loadSettings(&settings));
+        placeFavorites(
+            &settings, { { "", "sudo /usr/sbin/tool" }, { "browser.desktop", "" }, { "gone", "" } });
+        QList<bool> flags;
+        QCOMPARE(favoriteNames(settings, &flags), (QStringList { "Pinned", "Tool", "Browser" }));
+        QCOMPARE(flags, (QList<bool> { false, true, true }));
+        placeFavorites(&settings, { { "pinned.desktop", "" } });
+        QCOMPARE(favoriteNames(settings), (QStringList { "Pinned", "Pinned" }));
+
+        auto pinned = entry("pinned.desktop", "");
+        QVERIFY(writeFavorites({ pinned.get() }));
+        SimpleSettings loaded;
+        QVERIFY(loadSettings(&loaded));
+        QCOMPARE(favoriteNames(loaded), favoriteNames(settings));
     }
 };
 

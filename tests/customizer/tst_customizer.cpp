@@ -4,6 +4,8 @@
 // saving and the reload signal, closing without saving, a failed save on a
 // read-only favourites folder, and the real program with an unloadable layout.
 
+#include "favorites.h"
+#include "favoritesedit.h"
 #include "fixture.h"
 #include "velkcustomizerwidget.h"
 #include "xsupport.h"
@@ -239,6 +241,7 @@ private slots:
     void closingWritesNothing_data();
     void closingWritesNothing();
     void failedSaveShowsErrorAndKeepsFile();
+    void followsTheFileAndKeepsItsOwnChanges();
     void program_data();
     void program();
 
@@ -547,6 +550,40 @@ void TestCustomizer::failedSaveShowsErrorAndKeepsFile()
     QCOMPARE(QDir(configDir()).entryList(QDir::Files | QDir::Hidden),
         (QStringList { "favorites.rc", "simpleui.rc" }));
     QCOMPARE(launcher.signalsSeen(), QStringList {});
+}
+
+// What another program (the launcher) writes while the window is open shows
+// in the lists with the person's own changes on top, and OK keeps both, even
+// a change written just before it.
+void TestCustomizer::followsTheFileAndKeepsItsOwnChanges()
+{
+    FakeLauncher launcher;
+    QVERIFY(launcher.started());
+    QVERIFY(open());
+    QVERIFY(clickRow(w->m_availableListBox, 0)); // Chat
+    QVERIFY(clickButton(w->m_btnAdd));
+    QCOMPARE(texts(w->m_currentListBox), (QStringList { "Alpha", "Bravo", "Charlie", "Chat" }));
+    QVERIFY(clickRow(w->m_currentListBox, 1)); // Bravo stays selected over the change
+
+    const QString a = apps() + QLatin1Char('/');
+    QVERIFY(changeFavorites([&](QList<FavoriteId>* list) {
+        FavoritesEdit::remove({ a + "alpha.desktop", {} }).applyTo(list);
+        FavoritesEdit::add({ a + "web.desktop", {} }).applyTo(list);
+    }));
+    QTRY_COMPARE(texts(w->m_currentListBox), (QStringList { "Bravo", "Charlie", "Web", "Chat" }));
+    QCOMPARE(texts(w->m_availableListBox), (QStringList { "Alpha", "Alpha", "Solitaire", "Tool" }));
+    QCOMPARE(selectedRow(w->m_currentListBox), 0);
+    QVERIFY(w->m_btnRemove->isEnabled());
+
+    QVERIFY(changeFavorites([&](QList<FavoriteId>* list) {
+        FavoritesEdit::add({ a + "solitaire.desktop", {} }).applyTo(list);
+    }));
+    QVERIFY(clickButton(w->m_btnOk));
+    QTRY_VERIFY(!w->isVisible());
+    QCOMPARE(writtenFavorites(),
+        (QStringList {
+            "bravo.desktop|", "charlie.desktop|", "web.desktop|", "solitaire.desktop|", "chat.desktop|" }));
+    QCOMPARE(launcher.signalsSeen(), QStringList { "usr1" });
 }
 
 void TestCustomizer::program_data()
