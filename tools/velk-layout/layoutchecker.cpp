@@ -77,6 +77,17 @@ private:
     QString nameText;
 };
 
+bool holdsEntries(const CategoryContents& contents)
+{
+    if (!contents.items.empty())
+        return true;
+    for (const auto& folder : contents.folders) {
+        if (holdsEntries(*folder->contents))
+            return true;
+    }
+    return false;
+}
+
 QString label(const CategoryItem& item)
 {
     if (item.isFolder)
@@ -94,6 +105,46 @@ void LayoutChecker::report(const QString& file, int line, const QString& message
 void LayoutChecker::note(const QString& file, int line, const QString& message)
 {
     m_problems.push_back({ file, line, message, true });
+}
+
+void LayoutChecker::fact(Fact kind, const QString& file, int line, const QString& message)
+{
+    if (m_verbose)
+        note(file, line, message);
+    else if (kind == Fact::NotInstalled)
+        ++m_notInstalled;
+    else if (kind == Fact::Untranslated)
+        ++m_untranslated;
+    else
+        ++m_ignoredGroups;
+}
+
+void LayoutChecker::summariseFacts(const QString& layoutFile)
+{
+    // A layout made for many machines names more than any one has: hiding
+    // what is absent is how it fits each of them.
+    if (m_notInstalled == 1)
+        note(layoutFile, 0,
+            tr("one entry is not shown: this machine lacks its desktop entry (--verbose names it)"));
+    else if (m_notInstalled > 1)
+        note(layoutFile, 0,
+            tr("%1 entries are not shown: this machine lacks their desktop entries (--verbose names them)")
+                .arg(m_notInstalled));
+    if (m_untranslated == 1)
+        note(layoutFile, 0, tr("one entry shows its desktop entry's untranslated name (--verbose names it)"));
+    else if (m_untranslated > 1)
+        note(layoutFile, 0,
+            tr("%1 entries show their desktop entry's untranslated name (--verbose names them)")
+                .arg(m_untranslated));
+    if (m_ignoredGroups == 1)
+        note(layoutFile, 0,
+            tr("one desktop entry has groups besides [Desktop Entry], which the launcher ignores (--verbose "
+               "names them)"));
+    else if (m_ignoredGroups > 1)
+        note(layoutFile, 0,
+            tr("%1 desktop entries have groups besides [Desktop Entry], which the launcher ignores "
+               "(--verbose names them)")
+                .arg(m_ignoredGroups));
 }
 
 void LayoutChecker::tabLoaded(const SimpleCategory& tab, int line)
@@ -159,6 +210,7 @@ void LayoutChecker::checkCatalogue(const SimpleSettings& settings, const QString
         if (checkItem(*item, layoutFile, line))
             checkCell(*item, layoutFile, line, settings.lang, nameInLang(*item, line));
     }
+    summariseFacts(layoutFile);
 }
 
 void LayoutChecker::checkCell(
@@ -180,13 +232,15 @@ void LayoutChecker::checkCell(
             if (!groups.contains(group))
                 groups << group;
         }
-        for (const QString& group : groups) {
+        if (!groups.isEmpty() && !m_verbose)
+            fact(Fact::IgnoredGroups, file, line, {});
+        for (const QString& group : m_verbose ? groups : QStringList()) {
             QStringList keys;
             for (const QString& key : entry->ignoredKeys) {
                 if (key.section(QStringLiteral(": "), 0, 0) == group)
                     keys << key.section(QStringLiteral(": "), 1);
             }
-            note(file, line,
+            fact(Fact::IgnoredGroups, file, line,
                 tr("entry \"%1\": [%2] in its desktop entry is ignored (%3): only [Desktop Entry] counts")
                     .arg(name, group, keys.join(QStringLiteral(", "))));
         }
@@ -203,6 +257,11 @@ void LayoutChecker::checkCell(
             tr("entry \"%1\" has no name: neither the layout nor its desktop entry gives one").arg(name));
     else if (display.nameSource == EntryDisplay::NameSource::Layout && !english && !layoutNameInLang)
         report(file, line, tr("entry \"%1\" has no name in the layout's language \"%2\"").arg(name, lang));
+    else if (display.nameSource == EntryDisplay::NameSource::DesktopEntry && !english
+        && !display.nameTranslated)
+        fact(Fact::Untranslated, file, line,
+            tr("entry \"%1\" is shown as \"%2\": its desktop entry has no name in \"%3\"")
+                .arg(name, display.name, lang));
 
     if (!item.icon.isEmpty())
         return; // the layout's pictures are checked as files
@@ -226,9 +285,13 @@ bool LayoutChecker::checkItem(const CategoryItem& item, const QString& file, int
         return true;
 
     if (item.isFolder) {
-        report(file, line, tr("folder \"%1\" holds no available entry and is not shown").arg(name));
+        if (holdsEntries(*item.contents))
+            note(file, line,
+                tr("folder \"%1\" is not shown: none of its entries is available here").arg(name));
+        else
+            report(file, line, tr("folder \"%1\" holds no entry and is never shown").arg(name));
     } else if (!item.shortcut.isEmpty()) {
-        report(file, line,
+        fact(Fact::NotInstalled, file, line,
             tr("entry \"%1\" is not available: desktop entry not found: %2")
                 .arg(name, desktopEntryPath(item.shortcut)));
     } else if (!item.extraArgs.isEmpty()) {

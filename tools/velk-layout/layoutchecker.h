@@ -25,6 +25,10 @@ public:
         bool note = false;
     };
 
+    // With verbose set, facts of the machine (what it lacks) get a note per
+    // entry; otherwise one summary note per kind of fact.
+    void setVerbose(bool verbose) { m_verbose = verbose; }
+
     void report(const QString& file, int line, const QString& message) override;
     void tabLoaded(const SimpleCategory& tab, int line) override;
     void itemLoaded(const CategoryItem& item, int line) override;
@@ -49,10 +53,18 @@ private:
     void checkCell(
         const CategoryItem& item, const QString& file, int line, const QString& lang, bool layoutNameInLang);
     void note(const QString& file, int line, const QString& message);
+    // What this machine has or lacks, not a fault of the layout.
+    enum class Fact { NotInstalled, Untranslated, IgnoredGroups };
+    void fact(Fact kind, const QString& file, int line, const QString& message);
+    void summariseFacts(const QString& layoutFile);
     void checkPicture(const QString& file, int line, const QString& what, const QString& path);
 
     std::vector<Problem> m_problems;
     std::vector<std::pair<const SimpleCategory*, int>> m_tabs;
     std::vector<std::pair<const CategoryItem*, int>> m_items;
     int m_skinLine = 0;
+    bool m_verbose = false;
+    int m_notInstalled = 0;
+    int m_untranslated = 0;
+    int m_ignoredGroups = 0;
 };

@@ -4,8 +4,11 @@
 //
 //   velk-layout generate [--lang LANG] [--out FILE]
 //                              a complete layout from the installed desktop entries
-//   velk-layout check [FILE]   one line per problem or note; exit 0 none (notes
-//                              aside), 1 problems, 2 unreadable
+//   velk-layout check [--verbose] [FILE]
+//                              one line per problem or note; exit 0 none (notes
+//                              aside), 1 problems, 2 unreadable. What the machine
+//                              lacks is summed up in one note per kind unless
+//                              --verbose asks for a note per entry
 //   velk-layout dump [FILE]    the loaded catalogue as JSON; same exit status
 //   ... --user NAME            instead of FILE: what that user gets, and why
 //   velk-layout render [FILE] --size WxH [--mode M] [--lang L] --out DIR
@@ -77,13 +80,15 @@ int main(int argc, char** argv)
         user = args.at(userAt + 1);
         args.remove(userAt, 2);
     }
+    // What the machine lacks, entry by entry, rather than summed up.
+    const bool verbose = args.size() > 1 && args.removeAll(QStringLiteral("--verbose")) > 0;
     const QString command = args.value(0);
     if (args.size() < 1 || args.size() > 2 || (!user.isEmpty() && args.size() == 2)
         || args.contains(QStringLiteral("--user"))
         || (command != QLatin1String("check") && command != QLatin1String("dump"))) {
         std::fputs(qPrintable(QCoreApplication::translate("VelkLayout",
                        "usage: velk-layout generate [--lang LANG] [--out FILE]\n"
-                       "       velk-layout check [FILE | --user NAME]\n"
+                       "       velk-layout check [--verbose] [FILE | --user NAME]\n"
                        "       velk-layout dump [FILE | --user NAME]\n"
                        "       velk-layout render [FILE | --user NAME] --size WxH [--mode M] [--lang L] "
                        "--out DIR\n")),
@@ -110,6 +115,7 @@ int main(int argc, char** argv)
 
     SimpleSettings settings;
     LayoutChecker checker;
+    checker.setVerbose(verbose);
     const bool loaded = loadSettingsFrom(&settings, file, &checker);
     if (loaded)
         checker.checkCatalogue(settings, file);

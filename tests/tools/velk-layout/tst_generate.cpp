@@ -204,7 +204,7 @@ void TestGenerate::outputChecksClean()
     const QString out = QDir::tempPath() + QStringLiteral("/check.rc");
     Fixture::writeFile(out, generated);
     for (const char* lcAll : { "de_DE.UTF-8", "C.UTF-8" }) {
-        const Run run = velkLayout({ QStringLiteral("check"), out }, lcAll);
+        const Run run = velkLayout({ QStringLiteral("check"), QStringLiteral("--verbose"), out }, lcAll);
         QVERIFY2(run.status == 0, run.out.constData());
         // Only notes: the action group that is ignored.
         for (const QByteArray& line : run.out.split('\n')) {

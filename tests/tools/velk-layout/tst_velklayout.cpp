@@ -76,10 +76,11 @@ private slots:
                 + ":12: entry \"toy.desktop\": folder \"toys\" not found in tab \"Play\": dropped\n");
 
         // For zh_TW the chat entry is kept, and reported as not available.
-        const Run zh = velkLayout({ "check", file }, "zh_TW");
+        const Run zh = velkLayout({ "check", "--verbose", file }, "zh_TW");
         QCOMPARE(zh.status, 1);
-        QVERIFY(zh.out.contains(":10: entry \"chat.desktop\" is not available: desktop entry not found: "
-                                "/usr/share/applications/chat.desktop\n"));
+        QVERIFY(
+            zh.out.contains(":10: note: entry \"chat.desktop\" is not available: desktop entry not found: "
+                            "/usr/share/applications/chat.desktop\n"));
         QVERIFY(!zh.out.contains("not shown for language"));
     }
 
@@ -90,9 +91,9 @@ private slots:
         QTest::addColumn<QStringList>("lines"); // ":LINE: message", the file name in front
         QTest::newRow("clean") << QByteArray("<parcel simplecat='T' shortcut='a.desktop'/>") << QByteArray()
                                << QStringList {};
-        QTest::newRow("missing desktop entry")
+        QTest::newRow("missing desktop entry: a fact of the machine")
             << QByteArray("<parcel simplecat='T' shortcut='gone.desktop'/>") << QByteArray()
-            << QStringList { ":3: entry \"gone.desktop\" is not available: desktop entry not found: "
+            << QStringList { ":3: note: entry \"gone.desktop\" is not available: desktop entry not found: "
                              "/usr/share/applications/gone.desktop" };
         QTest::newRow("missing command")
             << QByteArray("<parcel simplecat='T' extraargs='sudo -E /opt/none -x'/>") << QByteArray()
@@ -104,9 +105,14 @@ private slots:
             << QByteArray()
             << QStringList { ":3: \"a.desktop\": icon not found: " + dataFile("no.png"),
                    ":3: \"a.desktop\": selected icon not found: " + dataFile("home_sel.png") };
-        QTest::newRow("empty folder")
-            << QByteArray("<folder simplecat='T' id='f'/>") << QByteArray()
-            << QStringList { ":3: folder \"f\" holds no available entry and is not shown" };
+        QTest::newRow("empty folder") << QByteArray("<folder simplecat='T' id='f'/>") << QByteArray()
+                                      << QStringList { ":3: folder \"f\" holds no entry and is never shown" };
+        QTest::newRow("folder of programs this machine lacks")
+            << QByteArray("<folder simplecat='T' id='f'/>\n<parcel simplecat='T/f' shortcut='gone.desktop'/>")
+            << QByteArray()
+            << QStringList { ":3: note: folder \"f\" is not shown: none of its entries is available here",
+                   ":4: note: entry \"gone.desktop\" is not available: desktop entry not found: "
+                   "/usr/share/applications/gone.desktop" };
         QTest::newRow("missing skin picture")
             << QByteArray("<backgroundimage barBackground='bar.png' selTabLeft='x' selTabBackground='x' "
                           "selTabRight='x' tabDivider='x' iconBackground='x' folderBarBackground='x' "
@@ -177,7 +183,7 @@ private slots:
         if (!QFileInfo::exists("/usr/share/applications/fifo.desktop"))
             QVERIFY(Fixture::makeEndlessFile("/usr/share/applications/fifo.desktop", "<fifo>"));
 
-        const Run run = velkLayout({ "check", file });
+        const Run run = velkLayout({ "check", "--verbose", file });
         const bool notesOnly = std::all_of(
             lines.begin(), lines.end(), [](const QString& l) { return l.contains(": note: "); });
         QCOMPARE(run.status, notesOnly ? 0 : 1);
@@ -188,6 +194,72 @@ private slots:
             expected = expected.startsWith("<fav>") ? expected.replace("<fav>", favFile) : file + expected;
             QVERIFY2(out[i].startsWith(expected), qPrintable(out[i]));
         }
+    }
+
+    // What the machine lacks is a note, summed up unless asked for entry by
+    // entry; an entry named by nothing at all stays a problem.
+    void checkSumsUpWhatTheMachineLacks_data()
+    {
+        QTest::addColumn<bool>("verbose");
+        QTest::addColumn<bool>("nameless");
+        QTest::addColumn<QStringList>("lines");
+        const QString gone = ": note: entry \"gone%1.desktop\" is not available: desktop entry not found: "
+                             "/usr/share/applications/gone%1.desktop";
+        QTest::newRow("summed up") << false << false
+                                   << QStringList {
+                                          ": note: 2 entries are not shown: this machine lacks their "
+                                          "desktop entries (--verbose names them)",
+                                          ": note: one entry shows its desktop entry's untranslated name "
+                                          "(--verbose names it)"
+                                      };
+        QTest::newRow("entry by entry")
+            << true << false
+            << QStringList {
+                   ":3: note: entry \"plain.desktop\" is shown as \"Plain\": its desktop entry has no "
+                   "name in \"de_DE\"",
+                   ":4" + gone.arg(1), ":5" + gone.arg(2)
+               };
+        QTest::newRow("a name from nowhere")
+            << false << true
+            << QStringList {
+                   ": note: 2 entries are not shown: this machine lacks their desktop entries "
+                   "(--verbose names them)",
+                   ": note: one entry shows its desktop entry's untranslated name (--verbose names it)",
+                   ":6: entry \"b.desktop\" has no name: neither the layout nor its desktop entry gives one"
+               };
+    }
+    void checkSumsUpWhatTheMachineLacks()
+    {
+        QFETCH(bool, verbose);
+        QFETCH(bool, nameless);
+        QFETCH(QStringList, lines);
+        const char* defaults[] = { "barbg", "selleftbarbg", "seltabrbg", "selrightbarbg", "tabdividerbg",
+            "icon_background", "folderbarbg", "go_up_button_hi", "go_up_button_norm" };
+        for (const char* name : defaults)
+            Fixture::writeFile(dataFile(QStringLiteral("home_%1.png").arg(QLatin1String(name))), "png");
+        for (const char* name : { "t.png", "main_background.png" })
+            Fixture::writeFile(dataFile(QLatin1String(name)), "png");
+        const QByteArray icon = "Icon=" + QFile::encodeName(dataFile("t.png")) + "\n";
+        Fixture::writeFile("/usr/share/applications/plain.desktop", "[Desktop Entry]\nName=Plain\n" + icon);
+        Fixture::writeFile("/usr/share/applications/b.desktop", "[Desktop Entry]\n" + icon);
+        const QString file = QDir::homePath() + "/lacking.rc";
+        Fixture::writeFile(file,
+            "<r>\n<simplecat id='T' icon='t.png'><name lang='en'>T</name><name "
+            "lang='de_DE'>T</name></simplecat>\n"
+            "<parcel simplecat='T' shortcut='plain.desktop'/>\n"
+            "<parcel simplecat='T' shortcut='gone1.desktop'/>\n"
+            "<parcel simplecat='T' shortcut='gone2.desktop'/>\n"
+                + QByteArray(nameless ? "<parcel simplecat='T' shortcut='b.desktop'/>\n" : "") + "</r>\n");
+
+        QStringList args { "check" };
+        if (verbose)
+            args << "--verbose";
+        const Run run = velkLayout(args << file, "de_DE.UTF-8");
+        QStringList expected;
+        for (const QString& line : lines)
+            expected << file + line;
+        QCOMPARE(QString::fromUtf8(run.out).split('\n', Qt::SkipEmptyParts), expected);
+        QCOMPARE(run.status, nameless ? 1 : 0);
     }
 
     // Every dropped folder of a huge layout reported, with the right reason.
@@ -220,7 +292,7 @@ private slots:
         }
         for (int i = 0; parentsLater && i < count; ++i) {
             layout += "<folder simplecat='T' id='p" + QByteArray::number(i) + "'/>\n";
-            expected << QStringLiteral("%1:%2: folder \"p%3\" holds no available entry and is not shown")
+            expected << QStringLiteral("%1:%2: folder \"p%3\" holds no entry and is never shown")
                             .arg(file)
                             .arg(count + i + 3)
                             .arg(i);
@@ -397,22 +469,20 @@ void TestVelkLayout::systemLayout()
 #endif
     for (const char* lcAll : { "C.UTF-8", "de_DE.UTF-8" }) {
         const Run run = velkLayout({ "check", QStringLiteral(VELK_SYSTEM_LAYOUT) }, lcAll);
-        QVERIFY(run.status == 0 || run.status == 1);
         int available = 0;
         for (const QByteArray& line : run.out.split('\n')) {
             if (line.isEmpty())
                 continue;
-            const bool notInstalled
-                = line.contains(" is not available: desktop entry not found: /usr/share/applications/");
 #ifndef VELK_SKINS_DIR
             if (line.contains(" not found: " + QByteArray(Paths::dataDir) + "/"))
                 continue;
 #endif
-            // German names are Debian's: the entries that have none are named in English.
-            const bool untranslated
-                = QByteArray(lcAll).startsWith("de") && line.contains("has no name in the layout's language");
-            QVERIFY2(notInstalled || untranslated || line.contains(": note: "), line.constData());
+            // What the machine lacks is no fault of the layout.
+            QVERIFY2(line.contains(": note: "), line.constData());
         }
+#ifdef VELK_SKINS_DIR
+        QCOMPARE(run.status, 0);
+#endif
         const Run dump = velkLayout({ "dump", QStringLiteral(VELK_SYSTEM_LAYOUT) }, lcAll);
         const QJsonArray tabs = QJsonDocument::fromJson(dump.out).object()["tabs"].toArray();
         QCOMPARE(tabs.first().toObject()["id"].toString(), QStringLiteral("Favorites"));
