@@ -41,7 +41,10 @@ int main(int argc, char** argv)
     // size would make the window that many times larger than the screen.
     const QScreen* screen = window->screen();
     window->setGeometry(screen ? screen->geometry() : QRect());
-    app.setMainWidget(window.get());
+    // The two halves of the shell meet here: what the views ask to start goes
+    // to the application object, and its reload requests to the window.
+    QObject::connect(window.get(), &MainWidget::launch, &app, &MainApp::slotLaunch);
+    QObject::connect(&app, &MainApp::reloadRequested, window.get(), &MainWidget::reload);
     window->show();
     window->initialize();
     app.enableReloadRequests();

@@ -4,7 +4,6 @@
 #include "busycursor.h"
 #include "detachedprocess.h"
 #include "launchcommand.h"
-#include "mainwidget.h"
 #include "reloadsignal.h"
 #include "windowhints.h"
 
@@ -209,8 +208,5 @@ void MainApp::enableReloadRequests()
 void MainApp::slotReloadRequested()
 {
     drainReloadSignal();
-    if (auto* window = qobject_cast<MainWidget*>(mainWidget.data())) {
-        if (window->readSettings())
-            window->applySettings();
-    }
+    emit reloadRequested();
 }

@@ -6,7 +6,6 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QList>
-#include <QPointer>
 
 class QSocketNotifier;
 class QTimer;
@@ -35,15 +34,18 @@ public:
     void startupEnded(SnStartupSequence* sequence);
     int pendingStartupCount() const { return int(pendingStartups.size()); }
 
-    // The window a reload request goes to.
-    void setMainWidget(QWidget* widget) { mainWidget = widget; }
-    // Starts serving SIGUSR1 (see reloadsignal.h); main calls it once the
-    // window is set up, so a reload never runs during initialize().
+    // Starts serving SIGUSR1 (see reloadsignal.h) with reloadRequested();
+    // main calls it once the window is set up, so a reload never runs during
+    // initialize().
     void enableReloadRequests();
 
 public Q_SLOTS:
     void slotLaunch(ApplicationItem* _pItem);
     void slotTimeout();
+
+Q_SIGNALS:
+    // SIGUSR1 came (once or many times since the last report).
+    void reloadRequested();
 
 private Q_SLOTS:
     void slotReloadRequested();
@@ -61,6 +63,5 @@ private:
     SnMonitorContext* monitorContext = nullptr;
     QList<PendingStartup> pendingStartups;
     bool busyCursorShown = false;
-    QPointer<QWidget> mainWidget;
     QSocketNotifier* reloadNotifier = nullptr;
 };

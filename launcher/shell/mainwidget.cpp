@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "mainwidget.h"
 
+#include "applicationitem.h"
 #include "backgroundcache.h"
 #include "contentsview.h"
 #include "detachedprocess.h"
@@ -9,7 +10,6 @@
 #include "launcherstyle.h"
 #include "layoutloader.h"
 #include "loginpage.h"
-#include "mainapp.h"
 #include "maintabbar.h"
 #include "paths.h"
 #include "rootwindowcolor.h"
@@ -121,11 +121,8 @@ void MainWidget::initialize()
     layout->addWidget(contentsView);
     rootColor = new RootWindowColor(this);
     connect(contentsView, &ContentsView::pageComposed, rootColor, &RootWindowColor::show);
-    // Both views ask the application object to start what the user chose.
-    if (MainApp* app = MainApp::instance()) {
-        connect(tabBar, &MainTabBar::launch, app, &MainApp::slotLaunch);
-        connect(contentsView, &ContentsView::launch, app, &MainApp::slotLaunch);
-    }
+    connect(tabBar, &MainTabBar::launch, this, &MainWidget::launch);
+    connect(contentsView, &ContentsView::launch, this, &MainWidget::launch);
 
     // The session start removes the login marker.
     if (!login)
@@ -154,24 +151,16 @@ void MainWidget::connectViews()
     connect(contentsView, &ContentsView::launchHelp, tabBar, &MainTabBar::slotLaunchHelp);
 }
 
-void MainWidget::disconnectViews()
+void MainWidget::reload()
 {
-    disconnect(tabBar, &MainTabBar::tabChanged, contentsView, &ContentsView::slotTabChanged);
-    disconnect(contentsView, &ContentsView::nextTab, tabBar, &MainTabBar::slotNextTab);
-    disconnect(contentsView, &ContentsView::launchHelp, tabBar, &MainTabBar::slotLaunchHelp);
-}
-
-void MainWidget::applySettings()
-{
-    if (!tabBar || !contentsView)
+    if (!readSettings() || !tabBar || !contentsView)
         return;
-    disconnectViews();
     // Pictures and icons may have changed along with the settings.
     ViewItem::clearPictureCache();
     IconLookup::forget();
-    const QString label = tabBar->reload(settings.get());
-    contentsView->reload(settings.get(), label);
-    connectViews();
+    // The tab bar keeps its tab by label and reports no change of tab; the
+    // view shows the tab the bar has.
+    contentsView->reload(settings.get(), tabBar->reload(settings.get()));
     // The old catalogue was thousands of small blocks; what the new one did not
     // reuse goes back to the system instead of staying with the launcher.
     malloc_trim(0);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+struct ApplicationItem;
 class BackgroundCache;
 class ContentsView;
 class LoginPage;
@@ -21,7 +22,7 @@ struct SimpleSettings;
 // The launcher's only top-level window: full screen, undecorated, never
 // closed. It owns the settings everything on screen is drawn from, stacks the
 // tab bar over the contents view, and puts the login page over them while a
-// login is pending.
+// login is pending. What either view asks to start leaves it by launch().
 class MainWidget : public QWidget {
     Q_OBJECT
 
@@ -29,12 +30,10 @@ public:
     explicit MainWidget(QWidget* parent = nullptr, const char* name = nullptr, Qt::WindowFlags f = {});
     ~MainWidget() override;
 
-    // Loads a fresh catalogue; on failure the one in use stays untouched.
+    // Loads the catalogue; on failure the one in use stays untouched.
     bool readSettings();
     // Called once after show(), before the event loop.
     void initialize();
-    // Hands the current settings to the tab bar and the contents view.
-    void applySettings();
     // Turns the window into the launcher desktop.
     void showLauncher();
     // Picks the launcher or the full desktop by the session marker files.
@@ -45,6 +44,14 @@ public:
     ContentsView* mainContentsView() const { return contentsView; }
 
     bool eventFilter(QObject* object, QEvent* event) override;
+
+public Q_SLOTS:
+    // Loads a fresh catalogue and shows it, on the tab shown before when the
+    // new one has a tab of that label; on failure nothing changes.
+    void reload();
+
+Q_SIGNALS:
+    void launch(ApplicationItem* item);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -58,7 +65,6 @@ private:
     // the panels' strips.
     void followWorkArea();
     void connectViews();
-    void disconnectViews();
 
     // Shell commands the window waits for. They are started where they
     // belong and waited for before the function that started them returns,

@@ -100,7 +100,8 @@ MainWidget* TestMainWidget::startWindow()
         return nullptr;
     const QSize screen = QGuiApplication::primaryScreen()->size();
     m_window->setGeometry(0, 0, screen.width(), screen.height());
-    MainApp::instance()->setMainWidget(m_window);
+    connect(m_window, &MainWidget::launch, MainApp::instance(), &MainApp::slotLaunch);
+    connect(MainApp::instance(), &MainApp::reloadRequested, m_window, &MainWidget::reload);
     m_window->show();
     m_window->initialize();
     MainApp::instance()->enableReloadRequests();
