@@ -21,6 +21,8 @@ struct ApplicationItem {
     bool startupNotify = false;
     // The desktop entry's own further commands, for the cell's menu.
     QList<DesktopAction> actions;
+    // The expanded command runs inside the session's terminal emulator.
+    bool terminal = false;
 };
 
 // Travels in queued connections and QSignalSpy recordings of launch().

@@ -245,9 +245,6 @@ std::optional<DesktopEntry> parseDesktopEntry(const QString& path, const QString
     entry.genericName = localizedValue(genericNames, lang);
     entry.keywords = listValue(localizedValue(keywords, lang));
     entry.comment = localizedValue(comments, lang);
-    if (entry.terminal && !entry.exec.isEmpty())
-        entry.exec.prepend(QLatin1String(terminalCommand));
-
     for (const QString& id : actionIds) {
         const auto group = actionGroups.constFind(id.trimmed());
         if (group == actionGroups.constEnd())
@@ -263,8 +260,6 @@ std::optional<DesktopEntry> parseDesktopEntry(const QString& path, const QString
         // to start (actions that only a D-Bus service runs).
         if (action.name.isEmpty() || action.exec.isEmpty())
             continue;
-        if (entry.terminal)
-            action.exec.prepend(QLatin1String(terminalCommand));
         bool listed = false;
         for (const DesktopAction& other : std::as_const(entry.actions))
             listed = listed || other.id == action.id;
@@ -286,6 +281,7 @@ std::unique_ptr<ApplicationItem> readDesktopEntry(const QString& path, const QSt
     record->name = entry->name;
     record->startupNotify = entry->startupNotify;
     record->actions = entry->actions;
+    record->terminal = entry->terminal && !entry->exec.isEmpty();
     return record;
 }
 

@@ -25,11 +25,12 @@ struct DesktopEntry {
     // fallback) rather than the plain "Name".
     bool nameLocalized = false;
     QString icon;
-    // "Exec" as written, field codes kept; "Terminal=true" puts the terminal
-    // emulator in front (see terminalCommand).
+    // "Exec" as written, field codes kept.
     QString exec;
     QString startupWMClass;
     bool startupNotify = false;
+    // "Terminal=true": the command runs inside the session's terminal
+    // emulator (see terminalCommand).
     bool terminal = false;
     // In the order of the "Actions" key.
     QList<DesktopAction> actions;
@@ -61,10 +62,6 @@ struct DesktopEntry {
 // How large a desktop entry may be: real ones are a few kilobytes, those
 // with many translations some tens.
 inline constexpr qint64 maxDesktopEntrySize = 1024 * 1024;
-
-// The session's terminal emulator with its option that runs the rest of the
-// line as a command, as Debian names it for every terminal it ships.
-inline constexpr char terminalCommand[] = "x-terminal-emulator -e ";
 
 // Reads one desktop entry: keys are recognised by prefix, the last occurrence
 // of a key wins, values are taken literally (field codes stay for the

@@ -39,6 +39,7 @@ std::unique_ptr<ApplicationItem> makeApplicationItem(const CategoryItem& item, c
         record->exec = entry->exec;
         record->startupWMClass = entry->startupWMClass;
         record->startupNotify = entry->startupNotify;
+        record->terminal = entry->terminal && !entry->exec.isEmpty();
     }
 
     record->isFolder = item.isFolder;
@@ -62,13 +63,18 @@ std::unique_ptr<ApplicationItem> makeActionItem(const ApplicationItem& program, 
     record->icon = action.icon.isEmpty() ? program.icon : action.icon;
     record->startupWMClass = program.startupWMClass;
     record->startupNotify = program.startupNotify;
+    record->terminal = program.terminal;
     return record;
 }
 
-QString helpCommand(const QString& browser, const QString& document)
+namespace {
+
+// A word the shell reads back as it stands: plain file-name characters as
+// they are, anything else in single quotes.
+QString shellWord(const QString& text)
 {
-    bool plain = !document.isEmpty();
-    for (const QChar c : document) {
+    bool plain = !text.isEmpty();
+    for (const QChar c : text) {
         const char16_t u = c.unicode();
         const bool safe = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')
             || u == '/' || u == '.' || u == '_' || u == '-' || u == '+' || u == '@' || u == ',' || u == ':';
@@ -77,10 +83,17 @@ QString helpCommand(const QString& browser, const QString& document)
             break;
         }
     }
-    QString argument = document;
-    if (!plain) {
-        argument.replace(QLatin1Char('\''), QLatin1String("'\\''"));
-        argument = QLatin1Char('\'') + argument + QLatin1Char('\'');
-    }
-    return browser + QLatin1Char(' ') + argument;
+    if (plain)
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+} // namespace
+
+// The browser may be one found on PATH, in a folder of any name.
+QString helpCommand(const QString& browser, const QString& document)
+{
+    return shellWord(browser) + QLatin1Char(' ') + shellWord(document);
 }

@@ -33,8 +33,9 @@ std::unique_ptr<ApplicationItem> makeApplicationItem(const CategoryItem& item, c
 // and startup notification, since the action starts the same program.
 std::unique_ptr<ApplicationItem> makeActionItem(const ApplicationItem& program, const DesktopAction& action);
 
-// The command that opens `document` with `browser`: the document path reaches
-// the shell, and the language in it comes from the environment, so anything
-// beyond plain path characters is single-quoted. Single quotes also survive
+// The command that opens `document` with `browser`: both paths reach the
+// shell, the language in the document's comes from the environment and the
+// browser may be found in any folder on PATH, so anything beyond plain path
+// characters is single-quoted. Single quotes also survive
 // the field-code expansion of every launch.
 QString helpCommand(const QString& browser, const QString& document);

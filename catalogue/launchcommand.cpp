@@ -135,7 +135,7 @@ QString expandFieldCodes(const QString& exec, const QString& name, const QString
     QString expanded;
     expanded.reserve(command.size());
     const QStringView rest(command);
-    for (int i = 0; i < command.size();) {
+    for (int i = 0; i < command.size() && expanded.size() <= maxCommandSize;) {
         const QStringView here = rest.mid(i);
         Frame& top = frames.last();
         const bool plainWords = top.quoting == Quoting::Bare || top.quoting == Quoting::Backquoted;
@@ -213,4 +213,15 @@ QString expandFieldCodes(const QString& exec, const QString& name, const QString
         }
     }
     return expanded;
+}
+
+QString terminalCommand(const QString& command, const QString& title)
+{
+    return QStringLiteral("x-terminal-emulator -T %1 -e /bin/sh -c %2")
+        .arg(shellQuote(withoutLineBreaks(title)), shellQuote(command));
+}
+
+bool fitsArgumentLimit(const QByteArray& command)
+{
+    return command.size() <= maxCommandSize;
 }

@@ -16,6 +16,8 @@ packages=(
     libqt6svg6 hicolor-icon-theme adwaita-icon-theme
     # the demo layout's applications
     xterm x11-apps
+    # a second terminal x-terminal-emulator can be: terminal entries are tested in both
+    lxterminal
     # tests: a real X server, window manager and X clients
     xvfb x11-utils xdotool util-linux fluxbox
     # tests: a real accessibility bus and a client that reads it

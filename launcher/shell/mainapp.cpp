@@ -108,8 +108,19 @@ void MainApp::slotLaunch(ApplicationItem* _pItem)
     if (!_pItem)
         return;
     Display* display = appDisplay();
-    const QString command
-        = expandFieldCodes(_pItem->exec, _pItem->name, _pItem->icon, defaultScreenSize(display));
+    QString command = expandFieldCodes(_pItem->exec, _pItem->name, _pItem->icon, defaultScreenSize(display));
+    if (_pItem->terminal && command.size() <= maxCommandSize)
+        command = terminalCommand(command, _pItem->name);
+    const QByteArray shellCommand = command.toLocal8Bit();
+    // Longer than the kernel takes: the start would fail in the child anyway,
+    // so it is refused here, before a start is announced.
+    if (!fitsArgumentLimit(shellCommand)) {
+        std::fputs(qPrintable(QStringLiteral("Error to execute command %1 (longer than %2 bytes)\n")
+                                  .arg(_pItem->exec.left(256))
+                                  .arg(maxCommandSize)),
+            stderr);
+        return;
+    }
     const QString binaryName = commandName(command);
 
     if (startupDisplay) {
@@ -142,7 +153,6 @@ void MainApp::slotLaunch(ApplicationItem* _pItem)
         }
     }
 
-    const QByteArray shellCommand = command.toLocal8Bit();
     const char* const argv[] = { "/bin/sh", "-c", shellCommand.constData(), nullptr };
     startDetachedProcess(argv, launcherContext, "Error to execute command " + shellCommand + "\n");
 }

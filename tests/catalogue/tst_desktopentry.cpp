@@ -157,7 +157,7 @@ void TestDesktopEntry::readsKeysByPrefix_data()
         << QByteArray("[Desktop Entry]\nExec=vim %F\nTerminal=true\n") << "en"
         << ""
         << ""
-        << "x-terminal-emulator -e vim %F"
+        << "terminal: vim %F"
         << "" << false;
     QTest::newRow("terminalFalseOrOtherKey")
         << QByteArray("[Desktop Entry]\nExec=vim\nTerminal=false\nTerminalOptions=true\n") << "en"
@@ -218,7 +218,7 @@ void TestDesktopEntry::readsKeysByPrefix()
     QVERIFY(record);
     QTEST(record->name, "name");
     QTEST(record->icon, "icon");
-    QTEST(record->exec, "exec");
+    QTEST((record->terminal ? QStringLiteral("terminal: ") : QString()) + record->exec, "exec");
     QTEST(record->startupWMClass, "wmClass");
     QTEST(record->startupNotify, "notify");
     QVERIFY(record->selectedIcon.isEmpty());
@@ -331,7 +331,7 @@ void TestDesktopEntry::readsDesktopActions_data()
     QTest::newRow("a terminal program's actions run in the terminal")
         << QByteArray("[Desktop Entry]\nName=Top\nExec=top\nTerminal=true\nActions=t;\n"
                       "[Desktop Action t]\nName=Tree\nExec=top -t\n")
-        << "en" << QStringList { QStringLiteral("t|Tree||") + QLatin1String(terminalCommand) + "top -t" };
+        << "en" << QStringList { "t|Tree||top -t" };
     QTest::newRow("no Actions key, no actions") << head + "[Desktop Action a]\nName=A\nExec=a\n"
                                                 << "en" << QStringList {};
 }
@@ -350,6 +350,9 @@ void TestDesktopEntry::readsDesktopActions()
     QVERIFY(record);
     QCOMPARE(record->actions, entry->actions);
     QVERIFY(!record->exec.contains(QLatin1String(" -a")));
+    // A terminal program's actions run in the terminal as the program does.
+    for (const DesktopAction& action : entry->actions)
+        QCOMPARE(makeActionItem(*record, action)->terminal, entry->terminal);
 }
 
 // Desktop entries as Debian packages install them (the set-up installs

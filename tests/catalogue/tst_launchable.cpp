@@ -69,7 +69,8 @@ void TestLaunchable::catalogueValuesLaidOverDesktopEntry_data()
 {
     // An entry: "file" is the desktop entry (none: no shortcut; "<missing>":
     // a shortcut to nothing), "over" the catalogue's name|desc|icon|selected,
-    // "extra" its extra arguments. Expected: exec|name|desc|icon|selected, or
+    // "extra" its extra arguments. Expected: exec (after "terminal: " when it
+    // runs in the terminal)|name|desc|icon|selected, or
     // "<none>" when no cell is to be made.
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<bool>("folder");
@@ -93,7 +94,7 @@ void TestLaunchable::catalogueValuesLaidOverDesktopEntry_data()
     QTest::newRow("terminal program runs in the terminal, extra arguments last")
         << QByteArray("[Desktop Entry]\nName=Vim\nExec=vim %F\nTerminal=true\n") << false << "|||"
         << "-R"
-        << "x-terminal-emulator -e vim %F -R|Vim|Vim||";
+        << "terminal: vim %F -R|Vim|Vim||";
     QTest::newRow("unreadable desktop entry gives no cell") << QByteArray("<missing>") << false << "Mine|||"
                                                             << ""
                                                             << "<none>";
@@ -133,7 +134,8 @@ void TestLaunchable::catalogueValuesLaidOverDesktopEntry()
         return;
     }
     QVERIFY(record);
-    QCOMPARE(QStringList({ record->exec, record->name, record->desc, record->icon, record->selectedIcon })
+    const QString exec = (record->terminal ? QStringLiteral("terminal: ") : QString()) + record->exec;
+    QCOMPARE(QStringList({ exec, record->name, record->desc, record->icon, record->selectedIcon })
                  .join(QLatin1Char('|')),
         expected);
     QCOMPARE(record->isFolder, folder);

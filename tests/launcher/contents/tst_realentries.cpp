@@ -90,7 +90,7 @@ void TestRealEntries::entryAsInstalled_data()
         << "vim.desktop"
         << "de_DE"
         << "Vim"
-        << "x-terminal-emulator -e vim %F" << hicolor + "scalable/apps/gvim.svg";
+        << "terminal: vim %F" << hicolor + "scalable/apps/gvim.svg";
     QTest::newRow("featherpad: the actions' names and commands change nothing")
         << "featherpad.desktop"
         << "de_DE"
@@ -109,7 +109,7 @@ void TestRealEntries::entryAsInstalled_data()
         << "htop.desktop"
         << "de"
         << "Prozessanzeige"
-        << "x-terminal-emulator -e htop"
+        << "terminal: htop"
         << "/usr/share/pixmaps/htop.png";
 }
 
@@ -133,7 +133,8 @@ void TestRealEntries::entryAsInstalled()
     const QList<ViewItem*> cells = cellsOf(*view);
     QCOMPARE(cells.size(), 1);
     QTEST(cells[0]->applicationItem()->name, "name");
-    QTEST(cells[0]->applicationItem()->exec, "exec");
+    const ApplicationItem* app = cells[0]->applicationItem();
+    QTEST((app->terminal ? QStringLiteral("terminal: ") : QString()) + app->exec, "exec");
 
     // Above the name, which starts at 90, only the icon is drawn.
     const QRect cell(onScreen(*view, cells[0]->pos()), QSize(130, 88));

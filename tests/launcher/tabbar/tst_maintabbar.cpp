@@ -673,15 +673,23 @@ void TestMainTabBar::helpOpensWithTheDesktopBrowserWithoutTheConfiguredOne_data(
 {
     QTest::addColumn<QStringList>("openers"); // stubs on PATH
     QTest::addColumn<QString>("used"); // the one that gets the page; empty: none
-    QTest::newRow("xdg-open first") << QStringList { "xdg-open", "x-www-browser" } << "xdg-open";
-    QTest::newRow("Debian's default browser") << QStringList { "x-www-browser" } << "x-www-browser";
-    QTest::newRow("no browser at all: the user is told") << QStringList {} << QString();
+    QTest::addColumn<QString>("folder"); // the folder on PATH that holds them
+    QTest::newRow("xdg-open first") << QStringList { "xdg-open", "x-www-browser" } << "xdg-open"
+                                    << "bin";
+    QTest::newRow("Debian's default browser") << QStringList { "x-www-browser" } << "x-www-browser"
+                                              << "bin";
+    QTest::newRow("no browser at all: the user is told") << QStringList {} << QString() << "bin";
+    QTest::newRow("a folder with a blank") << QStringList { "xdg-open" } << "xdg-open"
+                                           << "my bin";
+    QTest::newRow("a folder named like a command") << QStringList { "xdg-open" } << "xdg-open"
+                                                   << "b$(touch pwned);touch pwned;'it's'";
 }
 
 void TestMainTabBar::helpOpensWithTheDesktopBrowserWithoutTheConfiguredOne()
 {
     QFETCH(QStringList, openers);
     QFETCH(QString, used);
+    QFETCH(QString, folder);
     const QString configured = QStringLiteral("/opt/firefox/firefox");
     // The configured browser is away for this test only.
     struct PutBack {
@@ -690,11 +698,12 @@ void TestMainTabBar::helpOpensWithTheDesktopBrowserWithoutTheConfiguredOne()
         ~PutBack() { Fixture::writeScript(path, content.mid(content.indexOf('\n') + 1)); }
     } putBack { configured };
     QVERIFY(QFile::remove(configured));
-    QTemporaryDir bin;
-    QVERIFY(bin.isValid());
+    QTemporaryDir top;
+    QVERIFY(top.isValid());
+    const QDir bin(top.filePath(folder));
+    const QByteArray record = top.filePath("record").toUtf8();
     for (const QString& opener : openers)
-        Fixture::writeScript(
-            bin.filePath(opener), "printf '%s\\n' \"$0\" \"$@\" > " + bin.filePath("record").toUtf8() + "\n");
+        Fixture::writeScript(bin.filePath(opener), "printf '%s\\n' \"$0\" \"$@\" > " + record + "\n");
     Fixture::EnvGuard path("PATH", bin.path().toUtf8());
 
     auto settings = makeSettings({ "A" }, {}, QStringLiteral("de"));
@@ -721,7 +730,8 @@ void TestMainTabBar::helpOpensWithTheDesktopBrowserWithoutTheConfiguredOne()
         // the page as its one argument.
         const QString exec = launched.at(0).at(0).value<ApplicationItem*>()->exec;
         QCOMPARE(QProcess::execute(QStringLiteral("/bin/sh"), { "-c", exec }), 0);
-        QCOMPARE(Fixture::readFile(bin.filePath("record")),
+        QVERIFY(!QFile::exists(QStringLiteral("pwned")));
+        QCOMPARE(Fixture::readFile(top.filePath("record")),
             (bin.filePath(used) + QLatin1Char('\n') + helpRoot + QStringLiteral("/de/desktop.html\n"))
                 .toUtf8());
     }
