@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+#include "applicationitem.h"
 #include "busycursor.h"
 #include "fixture.h"
+#include "launchcommand.h"
 #include "mainapp.h"
+#include "stderrcapture.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,6 +75,8 @@ private slots:
     void launchedProgramsKeepTheUsersLocale();
     void exitStatusesStayRightAfterLaunches();
     void launchReportsAShellThatCannotRun();
+    void commandsBeyondTheArgumentLimitAreRefused_data();
+    void commandsBeyondTheArgumentLimitAreRefused();
     void busyCursorEndsWhenTheApplicationReportsItIsUp_data();
     void busyCursorEndsWhenTheApplicationReportsItIsUp();
     void busyCursorTimeout_data();
@@ -211,6 +216,46 @@ void TestMainApp::exitStatusesStayRightAfterLaunches()
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 3);
     QCOMPARE(WEXITSTATUS(std::system("exit 5")), 5);
+}
+
+void TestMainApp::commandsBeyondTheArgumentLimitAreRefused_data()
+{
+    QTest::addColumn<QString>("exec"); // after a command that writes the mark
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("runs");
+    QTest::newRow("a long name put in 20000 times")
+        << QString(" %c").repeated(20000) << QString(100 * 1024, QLatin1Char('n')) << false;
+    QTest::newRow("one byte beyond the kernel's limit")
+        << QStringLiteral(" #") + QString(maxCommandSize, QLatin1Char('x')) << "Probe" << false;
+    QTest::newRow("as long as the kernel takes")
+        << QStringLiteral(" #") + QString(maxCommandSize - 300, QLatin1Char('x')) << "Probe" << true;
+}
+
+void TestMainApp::commandsBeyondTheArgumentLimitAreRefused()
+{
+    QFETCH(QString, exec);
+    QFETCH(QString, name);
+    QFETCH(bool, runs);
+    const QString mark = m_dir + QStringLiteral("/mark");
+    QFile::remove(mark);
+    ApplicationItem item;
+    item.exec = QStringLiteral("touch ") + mark + QLatin1Char(';') + exec;
+    item.name = name;
+    const int before = MainApp::instance()->pendingStartupCount();
+    StderrCapture errors;
+    MainApp::instance()->slotLaunch(&item);
+    const QByteArray said = errors.text();
+    if (runs) {
+        QTRY_VERIFY(QFile::exists(mark));
+        return;
+    }
+    // Refused before anything is announced or started.
+    QCOMPARE(MainApp::instance()->pendingStartupCount(), before);
+    QVERIFY2(said.startsWith("Error to execute command touch "), said.left(300).constData());
+    QVERIFY(said.size() < 1024);
+    // A launch that follows still runs.
+    QVERIFY(launch(QStringLiteral("touch ") + mark, false));
+    QTRY_VERIFY(QFile::exists(mark));
 }
 
 void TestMainApp::launchReportsAShellThatCannotRun()
