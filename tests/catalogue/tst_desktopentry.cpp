@@ -4,6 +4,7 @@
 #include "applicationitem.h"
 #include "desktopentry.h"
 #include "fixture.h"
+#include "launchable.h"
 #include "paths.h"
 
 #include <QDir>
