@@ -718,6 +718,22 @@ QString layoutFilePath(const SiteConfig& site, const QString& home)
     return QStringLiteral("%1/simpleui.rc").arg(QLatin1String(Paths::dataDir));
 }
 
+static void dropEntry(CategoryContents* contents, const QString& shortcut)
+{
+    auto& items = contents->items;
+    items.erase(std::remove_if(
+                    items.begin(), items.end(), [&](const auto& item) { return item->shortcut == shortcut; }),
+        items.end());
+    for (const auto& folder : contents->folders)
+        dropEntry(folder->contents.get(), shortcut);
+}
+
+static void dropEntry(SimpleSettings* settings, const QString& shortcut)
+{
+    for (const auto& tab : settings->categories)
+        dropEntry(tab->contents.get(), shortcut);
+}
+
 static bool loadLayout(SimpleSettings* settings, const QString& path, LoadDiagnostics* diagnostics)
 {
     Loader loader(settings, path, diagnostics);
@@ -732,19 +748,27 @@ static bool loadLayout(SimpleSettings* settings, const QString& path, LoadDiagno
         return false;
     }
     loader.build();
-    loadFavorites(settings, diagnostics);
+    // Fixed favourites are the layout's alone: the user's own file is not
+    // read (editing it must not get around the lock) and the editor's cell goes.
+    if (settings->site.favorites)
+        loadFavorites(settings, diagnostics);
+    else
+        dropEntry(settings, QLatin1String(favoritesEditorEntry));
     return true;
 }
 
 bool loadSettings(SimpleSettings* settings, LoadDiagnostics* diagnostics)
 {
     SessionFacts::gather(settings);
-    return loadLayout(settings, layoutFilePath(), diagnostics);
+    settings->site = SiteConfig::forThisUser();
+    return loadLayout(
+        settings, layoutFilePath(settings->site, QFile::decodeName(qgetenv("HOME"))), diagnostics);
 }
 
 bool loadSettingsFrom(SimpleSettings* settings, const QString& layoutPath, LoadDiagnostics* diagnostics)
 {
     SessionFacts::gather(settings);
+    settings->site = SiteConfig::forThisUser();
     return loadLayout(settings, layoutPath, diagnostics);
 }
 
@@ -752,5 +776,6 @@ bool loadSettingsFrom(SimpleSettings* settings, const QString& layoutPath, LoadD
     const SessionFacts::Overrides& overrides)
 {
     SessionFacts::gather(settings, overrides);
+    settings->site = SiteConfig::forThisUser();
     return loadLayout(settings, layoutPath, diagnostics);
 }

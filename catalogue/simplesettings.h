@@ -2,6 +2,7 @@
 #pragma once
 
 #include "simplecategory.h"
+#include "siteconfig.h"
 
 #include <QColor>
 #include <QString>
@@ -34,4 +35,6 @@ struct SimpleSettings {
     QString mode;
     QString userName;
     bool requireLogin = false;
+    // What the site's administrator offers this user (layout, locks, kiosk).
+    SiteConfig site;
 };

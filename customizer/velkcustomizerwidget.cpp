@@ -116,6 +116,13 @@ bool VelkCustomizerWidget::fillLists()
     settings = std::make_unique<SimpleSettings>();
     if (!loadSettings(settings.get()))
         return false;
+    // The launcher shows no way here when the favourites are fixed; started
+    // by hand, the editor says why it will not open.
+    if (!settings->site.favorites) {
+        QMessageBox::information(this, tr("Favorites"),
+            tr("The favorites on this computer are chosen by its administrator and cannot be changed."));
+        return false;
+    }
 
     fileFavorites = readFavorites().value_or(QList<FavoriteId>());
     fillFavorites();

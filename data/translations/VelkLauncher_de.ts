@@ -73,6 +73,14 @@
         <source>Failed to save favorites.</source>
         <translation>Die Favoriten konnten nicht gespeichert werden.</translation>
     </message>
+    <message>
+        <source>Favorites</source>
+        <translation>Favoriten</translation>
+    </message>
+    <message>
+        <source>The favorites on this computer are chosen by its administrator and cannot be changed.</source>
+        <translation>Die Favoriten auf diesem Computer legt sein Administrator fest; sie können nicht geändert werden.</translation>
+    </message>
 </context>
 <context>
     <name>VelkCustomizerWidgetBase</name>

@@ -39,10 +39,11 @@ QString oneShotMarker()
     return QStringLiteral("%1/.easysession").arg(QString::fromLocal8Bit(qgetenv("HOME")));
 }
 
-// The one-shot marker wins over the classic one.
-bool classicDesktopChosen()
+// The one-shot marker wins over the classic one. Where the site does not
+// offer the full desktop, the user's marker file does not open it either.
+bool classicDesktopChosen(const SimpleSettings* settings)
 {
-    return !QFile::exists(oneShotMarker())
+    return (!settings || settings->site.fullDesktop) && !QFile::exists(oneShotMarker())
         && QFile::exists(QStringLiteral("%1/.kdesession").arg(QString::fromLocal8Bit(qgetenv("HOME"))));
 }
 
@@ -197,7 +198,7 @@ void MainWidget::showLauncher()
 void MainWidget::startSession()
 {
     startCommand(removeLoginMarkerCommand());
-    if (classicDesktopChosen()) {
+    if (classicDesktopChosen(settings.get())) {
         // The full desktop may look at the login marker: it is gone first.
         finishCommands();
         startClassicDesktop();
@@ -268,7 +269,7 @@ void MainWidget::showEvent(QShowEvent* event)
         // (see showLauncher()).
         mappedAsDock = settings && settings->requireLogin;
         // A window handed over to the full desktop keeps no role at all.
-        if (!mappedAsDock && !classicDesktopChosen())
+        if (!mappedAsDock && !classicDesktopChosen(settings.get()))
             ::prepareWindowRole(appDisplay(), winId(), Desktop);
     }
     QWidget::showEvent(event);

@@ -112,6 +112,21 @@ bool overlayWritable(const QString& dir)
         ::mount("overlay", QFile::encodeName(dir).constData(), "overlay", 0, options.constData()), dir);
 }
 
+bool writeSiteConfig(const QString& path, const QByteArray& text)
+{
+    const QString dir = QFileInfo(path).path();
+    if (!QFileInfo(dir).isDir()) {
+        // vtest has put a tmpfs over the machine's folder when there is one;
+        // without one the folder is made in an overlay of its parent.
+        if (!overlayWritable(QFileInfo(dir).path()) || !QDir().mkpath(dir))
+            return false;
+    }
+    if (text.isEmpty())
+        return !QFileInfo::exists(path) || QFile::remove(path);
+    writeFile(path, text);
+    return true;
+}
+
 QString sourceDir()
 {
     return QStringLiteral(VELK_SOURCE_DIR);

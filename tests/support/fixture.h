@@ -29,6 +29,11 @@ bool bindMount(const QString& source, const QString& target, bool readOnly = fal
 // placed at fixed system paths (for instance /usr/bin/xsetroot).
 bool overlayWritable(const QString& dir);
 
+// Writes the site configuration at its fixed path `path` (/etc/velk/site.conf),
+// making its folder writable first when the machine has none; an empty
+// text removes the file. Only inside vtest.
+bool writeSiteConfig(const QString& path, const QByteArray& text);
+
 // The project's source tree and build tree.
 QString sourceDir();
 QString buildDir();

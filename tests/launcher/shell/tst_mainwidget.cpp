@@ -5,6 +5,7 @@
 #include "mainapp.h"
 #include "maintabbar.h"
 #include "mainwidget.h"
+#include "paths.h"
 #include "reloadsignal.h"
 #include "wmready.h"
 #include "xsupport.h"
@@ -271,10 +272,14 @@ void TestMainWidget::sessionStartFollowsTheMarkerFiles_data()
     QTest::addColumn<bool>("oneShot");
     QTest::addColumn<bool>("classic");
     QTest::addColumn<bool>("launcherShown");
-    QTest::newRow("no marker") << false << false << true;
-    QTest::newRow("one-shot launcher") << true << false << true;
-    QTest::newRow("classic desktop") << false << true << false;
-    QTest::newRow("both: one-shot wins") << true << true << true;
+    QTest::addColumn<QByteArray>("siteConfig");
+    QTest::newRow("no marker") << false << false << true << QByteArray();
+    QTest::newRow("one-shot launcher") << true << false << true << QByteArray();
+    QTest::newRow("classic desktop") << false << true << false << QByteArray();
+    QTest::newRow("both: one-shot wins") << true << true << true << QByteArray();
+    // The user's own marker file cannot open what the administrator does not offer.
+    QTest::newRow("classic desktop not offered by the site")
+        << false << true << true << QByteArray("[everyone]\nfull-desktop = off\n");
 }
 
 void TestMainWidget::sessionStartFollowsTheMarkerFiles()
@@ -282,6 +287,8 @@ void TestMainWidget::sessionStartFollowsTheMarkerFiles()
     QFETCH(bool, oneShot);
     QFETCH(bool, classic);
     QFETCH(bool, launcherShown);
+    QFETCH(QByteArray, siteConfig);
+    QVERIFY(Fixture::writeSiteConfig(QLatin1String(Paths::siteConfig), siteConfig));
     static const bool overlaid = Fixture::overlayWritable(QStringLiteral("/usr/bin"));
     QVERIFY(overlaid);
     const QString ran = QDir::tempPath() + QStringLiteral("/classic-ran");
