@@ -11,26 +11,35 @@
     </message>
 </context>
 <context>
-    <name>MainTabBar</name>
+    <name>HelpLauncher</name>
     <message>
-        <location filename="../../launcher/tabbar/maintabbar.cpp" line="+118"/>
-        <location line="+231"/>
+        <location filename="../../launcher/tabbar/helplauncher.cpp" line="+21"/>
+        <location line="+24"/>
         <source>Help</source>
         <translation>Hilfe</translation>
     </message>
     <message>
-        <location line="-230"/>
+        <location line="-23"/>
         <source>On-line help</source>
         <translation>Online-Hilfe</translation>
     </message>
     <message>
-        <location line="+367"/>
-        <source>Access on-line help</source>
-        <translation>Online-Hilfe öffnen</translation>
-    </message>
-    <message>
+        <location line="+24"/>
         <source>The help cannot be shown: no web browser is installed.</source>
         <translation>Die Hilfe kann nicht angezeigt werden: Es ist kein Webbrowser installiert.</translation>
+    </message>
+</context>
+<context>
+    <name>MainTabBar</name>
+    <message>
+        <location filename="../../launcher/tabbar/maintabbar.cpp" line="+320"/>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <location line="+134"/>
+        <source>Access on-line help</source>
+        <translation>Online-Hilfe öffnen</translation>
     </message>
 </context>
 <context>

@@ -3,27 +3,23 @@
 
 #include "applicationitem.h"
 #include "densepicture.h"
-#include "launchable.h"
+#include "helplauncher.h"
 #include "maintabbaraccessible.h"
 #include "paths.h"
 #include "simplecategory.h"
 #include "simplesettings.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QKeySequence>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShortcutEvent>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QStyleOption>
-#include <QTimer>
 #include <QToolTip>
 
 namespace {
@@ -35,7 +31,6 @@ constexpr int firstTabLeft = 3;
 constexpr int tabGap = 1;
 constexpr int iconGap = 3; // between icon and label, and between "Help" and its picture
 constexpr int smallIconSize = 22;
-constexpr int helpLockMs = 2000;
 
 QString dataPath(const QString& name)
 {
@@ -87,12 +82,6 @@ void drawColumns(QPainter* painter, const QPixmap& picture, int x, int y, int co
         painter->drawPixmap(x + i, y, picture);
 }
 
-QSize globalStrut()
-{
-    // Qt 6 has no global strut of its own; the application object may carry one.
-    return qApp ? qApp->property("globalStrut").toSize() : QSize();
-}
-
 } // namespace
 
 MainTabBar::MainTabBar(SimpleSettings* settings, QWidget* parent)
@@ -114,26 +103,12 @@ MainTabBar::MainTabBar(SimpleSettings* settings, QWidget* parent)
     loadSkin(false);
     helpPixmap = QPixmap::fromImage(loadDensePicture(dataPath(QStringLiteral("help.png")), screenRatio()));
 
-    const QString lang = settings ? settings->lang : QString();
-    QString document = QString::fromUtf8(Paths::helpDir) + lang + QStringLiteral("/desktop.html");
-    if (!QFileInfo::exists(document))
-        document = QString::fromUtf8(Paths::helpDir) + QStringLiteral("en/desktop.html");
-    helpDocument = document;
-    helpItem = std::make_unique<ApplicationItem>();
-    helpItem->name = tr("Help");
-    helpItem->desc = tr("On-line help");
-    helpItem->icon = dataPath(QStringLiteral("help.png"));
+    helpLauncher = new HelpLauncher(settings ? settings->lang : QString(), this);
+    connect(helpLauncher, &HelpLauncher::launch, this, &MainTabBar::launch);
 
     buildTabs();
-
-    helpTimer = new QTimer(this);
-    helpTimer->setSingleShot(true);
-    // A coarse timer may fire up to 5 % early, which would shorten the lock.
-    helpTimer->setTimerType(Qt::PreciseTimer);
-    connect(helpTimer, &QTimer::timeout, this, &MainTabBar::slotLaunchHelpTimeout);
 }
 
-// Out of line: the help record's type is complete only here.
 MainTabBar::~MainTabBar() = default;
 
 void MainTabBar::loadSkin(bool keepOnFailure)
@@ -389,44 +364,7 @@ void MainTabBar::slotNextTab(bool backTab)
 
 void MainTabBar::slotLaunchHelp()
 {
-    if (!canLaunchHelp)
-        return;
-    canLaunchHelp = false;
-    helpTimer->start(helpLockMs);
-    // The configured browser is often not installed; the desktop's default
-    // browser then shows the page, and without any the user is told so
-    // instead of seeing nothing happen.
-    const QString browser = helpBrowser();
-    if (browser.isEmpty()) {
-        if (!noBrowserMessage) {
-            noBrowserMessage = std::make_unique<QMessageBox>(QMessageBox::Information, tr("Help"),
-                tr("The help cannot be shown: no web browser is installed."), QMessageBox::Ok);
-        }
-        noBrowserMessage->show();
-        noBrowserMessage->raise();
-        noBrowserMessage->activateWindow();
-        return;
-    }
-    helpItem->exec = helpCommand(browser, helpDocument);
-    emit launch(helpItem.get());
-}
-
-QString MainTabBar::helpBrowser()
-{
-    const QFileInfo configured(QString::fromUtf8(Paths::browser));
-    if (configured.isFile() && configured.isExecutable())
-        return configured.filePath();
-    for (const QString& opener : { QStringLiteral("xdg-open"), QStringLiteral("x-www-browser") }) {
-        const QString found = QStandardPaths::findExecutable(opener);
-        if (!found.isEmpty())
-            return found;
-    }
-    return {};
-}
-
-void MainTabBar::slotLaunchHelpTimeout()
-{
-    canLaunchHelp = true;
+    helpLauncher->launchHelp();
 }
 
 QString MainTabBar::reload(SimpleSettings* newSettings)
@@ -466,9 +404,15 @@ QString MainTabBar::reload(SimpleSettings* newSettings)
     return result;
 }
 
+void MainTabBar::setStrut(const QSize& size)
+{
+    strut = size;
+    updateGeometry();
+}
+
 QSize MainTabBar::sizeHint() const
 {
-    return QSize(100, 32).expandedTo(globalStrut());
+    return QSize(100, 32).expandedTo(strut);
 }
 
 QSize MainTabBar::minimumSizeHint() const

@@ -7,13 +7,11 @@
 #include <QString>
 #include <QTabBar>
 
-#include <memory>
 #include <vector>
 
 struct ApplicationItem;
 struct SimpleSettings;
-class QMessageBox;
-class QTimer;
+class HelpLauncher;
 
 // The skinned strip of category tabs along the top of the launcher, with the
 // help area at its right end. Qt's own tab geometry and look are not used:
@@ -32,6 +30,9 @@ public:
     // tabs). Emits no tabChanged.
     QString reload(SimpleSettings* settings);
 
+    // The hint is at least `strut` in each direction (as Qt 5's global strut
+    // did, which Qt 6 no longer has); none by default.
+    void setStrut(const QSize& strut);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -45,6 +46,7 @@ public slots:
     // Makes tab `index` current unless its label equals the current one.
     void setCurrentTab(int index);
     void slotNextTab(bool backTab);
+    // Opens the help (see HelpLauncher); its start comes as launch().
     void slotLaunchHelp();
 
 signals:
@@ -64,9 +66,6 @@ protected:
     void tabInserted(int index) override;
     void tabRemoved(int index) override;
 
-private slots:
-    void slotLaunchHelpTimeout();
-
 private:
     struct Tab {
         QString text; // the label textSize was measured for
@@ -76,9 +75,6 @@ private:
         QRect rect;
     };
 
-    // The program that shows the help: the configured browser, else the
-    // desktop's opener of web pages; empty when there is none.
-    static QString helpBrowser();
     void loadSkin(bool keepOnFailure);
     void buildTabs();
     void layoutTabs();
@@ -94,15 +90,10 @@ private:
     QPixmap tabDividerPixmap;
     QPixmap helpPixmap;
     SimpleSettings* settings = nullptr;
-    std::unique_ptr<ApplicationItem> helpItem;
-    QString helpDocument;
-    // Without a parent: a window of the desktop's would be kept below the
-    // programs with it.
-    std::unique_ptr<QMessageBox> noBrowserMessage;
+    HelpLauncher* helpLauncher = nullptr;
     int helpLeft = -1;
     int helpRight = -1;
-    bool canLaunchHelp = true;
-    QTimer* helpTimer = nullptr;
+    QSize strut;
 
     QFont tabFont;
     std::vector<Tab> tabs; // parallel to the QTabBar's own tab list

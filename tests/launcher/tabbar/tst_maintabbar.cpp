@@ -237,10 +237,7 @@ void TestMainTabBar::initTestCase()
         "#!/bin/sh\n{ echo \"$#\"; printf '%s\\n' \"$@\"; } > /tmp/browser-args\n");
 }
 
-void TestMainTabBar::cleanup()
-{
-    qApp->setProperty("globalStrut", QVariant());
-}
+void TestMainTabBar::cleanup() { }
 
 // ---- geometry and pixels -------------------------------------------------
 
@@ -716,7 +713,7 @@ void TestMainTabBar::helpOpensWithTheDesktopBrowserWithoutTheConfiguredOne()
             if (auto* box = qobject_cast<QMessageBox*>(each); box && box->isVisible()
                 && box->text()
                     == QCoreApplication::translate(
-                        "MainTabBar", "The help cannot be shown: no web browser is installed."))
+                        "HelpLauncher", "The help cannot be shown: no web browser is installed."))
                 ++shown;
         return shown;
     };
@@ -900,10 +897,10 @@ void TestMainTabBar::sizeHintHonoursGlobalStrut()
     QFETCH(QSize, strut);
     QFETCH(QSize, expected);
 
-    if (strut.isValid())
-        qApp->setProperty("globalStrut", strut);
     auto settings = makeSettings({ "A rather long category label", "B", "C", "D", "E", "F", "G", "H", "I" });
     MainTabBar bar(settings.get(), nullptr);
+    if (strut.isValid())
+        bar.setStrut(strut);
     QCOMPARE(bar.sizeHint(), expected);
 
     // In a layout the bar takes the hinted height and never forces the window wider.
@@ -911,6 +908,8 @@ void TestMainTabBar::sizeHintHonoursGlobalStrut()
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* inLayout = new MainTabBar(settings.get(), &window);
+    if (strut.isValid())
+        inLayout->setStrut(strut);
     layout->addWidget(inLayout);
     layout->addStretch();
     QVERIFY(showAt(window, QRect(10, 500, 400, 100)));
