@@ -24,6 +24,11 @@ inline constexpr int maxAttributes = 32;
 // Many times what any real layout holds, low enough that what the loader
 // keeps per element stays a small multiple of the file.
 inline constexpr int maxElements = 200000;
+// The longest text of one kind an element holds (a name, a description, an
+// attribute value), entities expanded: names and commands are far shorter,
+// and one entity-made text must not cost the session's shell seconds and
+// hundreds of megabytes.
+inline constexpr int maxTextLength = 16 * 1024;
 
 enum class Status { Ok, Unreadable, Corrupted };
 

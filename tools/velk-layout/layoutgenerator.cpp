@@ -3,17 +3,22 @@
 
 #include "desktopentry.h"
 #include "iconlookup.h"
+#include "settingsfile.h"
 
 #include <QCollator>
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QLocale>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -87,7 +92,7 @@ QString printable(const QString& text)
     QString clean;
     clean.reserve(text.size());
     for (const QChar c : text)
-        clean += c.unicode() < 0x20 ? QLatin1Char(' ') : c;
+        clean += c.unicode() < 0x20 || c.unicode() >= 0xfffe ? QLatin1Char(' ') : c;
     return clean;
 }
 
@@ -103,6 +108,86 @@ void writeName(QXmlStreamWriter& xml, const QString& lang, const QString& text)
 QString tr(const char* text)
 {
     return QCoreApplication::translate("LayoutGenerator", text);
+}
+
+// The desktop entries below `top`/`relative`, as the bytes of their names
+// relative to `top`. Folders are entered, links to folders are not.
+void listDesktopEntries(
+    const QByteArray& top, const QByteArray& relative, int depth, std::vector<QByteArray>* found)
+{
+    if (depth > 32)
+        return;
+    DIR* dir = ::opendir((top + relative).constData());
+    if (!dir)
+        return;
+    while (const dirent* each = ::readdir(dir)) {
+        const QByteArray name(each->d_name);
+        if (name == "." || name == "..")
+            continue;
+        bool folder = each->d_type == DT_DIR;
+        if (each->d_type == DT_UNKNOWN) {
+            struct stat info;
+            folder = ::fstatat(::dirfd(dir), each->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0
+                && S_ISDIR(info.st_mode);
+        }
+        if (folder)
+            listDesktopEntries(top, relative + name + '/', depth + 1, found);
+        else if (name.endsWith(".desktop"))
+            found->push_back(relative + name);
+    }
+    ::closedir(dir);
+}
+
+// A character XML 1.0 can carry, and that an attribute value gives back as
+// it stands (white space other than the blank is normalised away).
+bool writableInXml(char32_t c)
+{
+    return c >= 0x20 && c != 0xfffe && c != 0xffff && !(c >= 0xd800 && c <= 0xdfff);
+}
+
+// The file name as the layout will hold it, when the launcher's path built
+// from that text is the same bytes: UTF-8 without characters XML cannot carry.
+std::optional<QString> writableName(const QByteArray& name)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(name);
+    if (utf8.hasError())
+        return std::nullopt;
+    for (const char32_t c : text.toUcs4()) {
+        if (!writableInXml(c))
+            return std::nullopt;
+    }
+    if (QFile::encodeName(text) != name)
+        return std::nullopt;
+    return text;
+}
+
+// For the report: control characters as \\xNN, bytes that are no UTF-8 as
+// the replacement character.
+QString shownName(const QByteArray& name)
+{
+    QString shown;
+    for (const QChar c : QString::fromUtf8(name)) {
+        if (c.unicode() < 0x20)
+            shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return shown;
+}
+
+// What one text costs in the file, at most: every character escaped the
+// longest way the writer escapes it.
+qint64 writtenSize(const QString& text)
+{
+    qint64 size = 0;
+    for (const QChar c : text)
+        size += c == QLatin1Char('"')                          ? 6
+            : c == QLatin1Char('&')                            ? 5
+            : (c == QLatin1Char('<') || c == QLatin1Char('>')) ? 4
+            : c.unicode() < 0x80                               ? 1
+                                                               : 3;
+    return size;
 }
 
 } // namespace
@@ -148,13 +233,16 @@ bool LayoutGenerator::keep(const QString& shortcut, QString* reason, Entry* kept
         *reason = tr("no Icon");
     else if (!IconLookup::resolves(entry->icon))
         *reason = tr("icon \"%1\" found neither in the icon folders nor in the icon theme").arg(entry->icon);
+    else if (qMax(entry->name.size(), shortcut.size()) > SettingsFile::maxTextLength)
+        *reason = tr("name longer than the launcher reads (%1 characters)").arg(SettingsFile::maxTextLength);
     if (!reason->isEmpty())
         return false;
 
     const std::optional<DesktopEntry> english = parseDesktopEntry(path, QStringLiteral("en"));
     kept->shortcut = shortcut;
     kept->name = entry->name;
-    kept->plainName = english ? english->name : entry->name;
+    kept->plainName
+        = english && english->name.size() <= SettingsFile::maxTextLength ? english->name : entry->name;
     kept->tab = tabFor(entry->categories);
     return true;
 }
@@ -163,13 +251,20 @@ void LayoutGenerator::collect()
 {
     m_entries.clear();
     m_leftOut.clear();
-    QStringList shortcuts;
     // FIFOs and devices too, so that they are named among what was left out.
-    QDirIterator it(m_applicationsDir, { QStringLiteral("*.desktop") },
-        QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    const QDir top(m_applicationsDir);
-    while (it.hasNext())
-        shortcuts << top.relativeFilePath(it.next());
+    std::vector<QByteArray> files;
+    listDesktopEntries(QFile::encodeName(m_applicationsDir), QByteArray(), 0, &files);
+    QStringList shortcuts;
+    for (const QByteArray& file : files) {
+        // A cell names its desktop entry by this text: one that does not
+        // lead back to exactly this file would start another program.
+        const std::optional<QString> shortcut = writableName(file);
+        if (shortcut)
+            shortcuts << *shortcut;
+        else
+            m_leftOut.push_back(
+                { shownName(file), tr("the file name cannot be written in a layout exactly") });
+    }
     shortcuts.sort();
 
     for (const QString& shortcut : shortcuts) {
@@ -190,6 +285,7 @@ void LayoutGenerator::collect()
         const int order = collator.compare(a.name, b.name);
         return order != 0 ? order < 0 : a.shortcut < b.shortcut;
     });
+    keepWithinReaderBounds();
 }
 
 QByteArray LayoutGenerator::layout() const
@@ -253,4 +349,34 @@ QByteArray LayoutGenerator::layout() const
     xml.writeEndElement();
     xml.writeEndDocument();
     return text;
+}
+
+// The launcher refuses a layout beyond the reader's bounds as a whole; the
+// entries that would take the file beyond them are left out instead, the last
+// of the order first.
+void LayoutGenerator::keepWithinReaderBounds()
+{
+    // What the file holds besides the entries: the head, the skin and the tabs.
+    const qint64 sizeBudget = SettingsFile::maxSize - 64 * 1024;
+    const qint64 elementBudget = SettingsFile::maxElements - 100;
+    const qint64 langSize = m_lang.size();
+    qint64 size = 0;
+    qint64 elements = 0;
+    size_t kept = 0;
+    for (; kept < m_entries.size(); ++kept) {
+        const Entry& entry = m_entries[kept];
+        // Markup and indentation of one entry with its two names.
+        size += 160 + 2 * langSize + writtenSize(entry.shortcut) + writtenSize(entry.tab)
+            + writtenSize(entry.plainName) + (m_lang == QLatin1String("en") ? 0 : writtenSize(entry.name));
+        elements += 3;
+        if (size > sizeBudget || elements > elementBudget)
+            break;
+    }
+    for (size_t i = kept; i < m_entries.size(); ++i) {
+        m_leftOut.push_back({ m_entries[i].shortcut,
+            tr("the layout would be larger than the launcher reads (%1 MiB, %2 elements)")
+                .arg(SettingsFile::maxSize / (1024 * 1024))
+                .arg(SettingsFile::maxElements) });
+    }
+    m_entries.resize(kept);
 }

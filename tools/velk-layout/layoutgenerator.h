@@ -13,9 +13,11 @@
 // skin of whatever mode the launcher runs in (bare picture names). What a
 // user of this desktop is not meant to see is left out: entries that are not
 // applications, NoDisplay and Hidden ones, those OnlyShowIn or NotShowIn
-// keep from this desktop, those whose TryExec program is missing, and those
-// the launcher could show only without a name or without a picture. The same
-// folder gives the same file every time.
+// keep from this desktop, those whose TryExec program is missing, those
+// the launcher could show only without a name or without a picture, those
+// whose file name a layout cannot hold exactly, and those that would take
+// the file beyond what the launcher reads. The same folder gives the same
+// file every time.
 class LayoutGenerator {
 public:
     struct Entry {
@@ -44,6 +46,7 @@ public:
 
 private:
     bool keep(const QString& shortcut, QString* reason, Entry* entry) const;
+    void keepWithinReaderBounds();
 
     QString m_applicationsDir;
     QString m_lang;

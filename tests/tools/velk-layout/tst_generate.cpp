@@ -9,8 +9,11 @@
 
 #include <QDir>
 #include <QDomDocument>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
+
+#include <cstdio>
 
 namespace {
 
@@ -36,6 +39,9 @@ private slots:
     void sameMachineSameFile();
     void outputChecksClean();
     void badArguments();
+    // These mount a tree of their own over the applications folder.
+    void fileNamesALayoutCannotHoldAreLeftOut();
+    void whatItWritesAlwaysLoads();
 
 private:
     QByteArray generated; // --lang de_DE
@@ -225,6 +231,86 @@ void TestGenerate::badArguments()
         QCOMPARE(run.status, 1);
         QVERIFY(run.err.startsWith("velk-layout: "));
     }
+}
+
+namespace {
+
+QStringList shortcutsOf(const QByteArray& layout)
+{
+    QDomDocument document;
+    if (!document.setContent(layout))
+        return { QStringLiteral("<not XML>") };
+    QStringList shortcuts;
+    const QDomNodeList parcels = document.elementsByTagName(QStringLiteral("parcel"));
+    for (int i = 0; i < parcels.count(); ++i)
+        shortcuts << parcels.at(i).toElement().attribute(QStringLiteral("shortcut"));
+    return shortcuts;
+}
+
+} // namespace
+
+void TestGenerate::fileNamesALayoutCannotHoldAreLeftOut()
+{
+    QVERIFY(Fixture::mountTmpfs(QString(apps).chopped(1)));
+    // Each bad name is a good one with bytes added; the good one is an
+    // entry the generator leaves out, which a cell must never start instead.
+    const QByteArray hidden = entry("Hidden", "NoDisplay=true\n");
+    const QByteArray shown = entry("Shown", "Categories=Utility;\n");
+    for (const QByteArray& good :
+        { QByteArray("ctl"), QByteArray("bad"), QByteArray("tab"), QByteArray("nl") })
+        Fixture::writeFile(apps + QString::fromUtf8(good + ".desktop"), hidden);
+    const QByteArray bad[] = { "ctl\x01.desktop", "bad\xff.desktop", "tab\t.desktop", "nl\n.desktop",
+        "bad\xed\xa0\x80.desktop", "ctl\xef\xbf\xbe.desktop" };
+    // Made through their bytes: no text gives them back.
+    for (const QByteArray& name : bad) {
+        std::FILE* file = std::fopen((QFile::encodeName(apps) + name).constData(), "w");
+        QVERIFY(file);
+        QCOMPARE(std::fwrite(shown.constData(), 1, size_t(shown.size()), file), size_t(shown.size()));
+        QCOMPARE(std::fclose(file), 0);
+    }
+    Fixture::writeFile(apps + QStringLiteral("fine \u00fc & <ok>.desktop"), shown);
+
+    const QString out = QDir::tempPath() + QStringLiteral("/names.rc");
+    const Run run = velkLayout({ QStringLiteral("generate"), QStringLiteral("--out"), out });
+    QCOMPARE(run.status, 0);
+    QCOMPARE(shortcutsOf(Fixture::readFile(out)), QStringList { "fine \u00fc & <ok>.desktop" });
+    for (const char* name :
+        { "ctl\\x01.desktop", "bad\xef\xbf\xbd.desktop", "tab\\x09.desktop", "nl\\x0a.desktop" }) {
+        QVERIFY2(run.err.contains(QByteArray("left out ") + name + ": the file name cannot be written"),
+            run.err.constData());
+    }
+    QCOMPARE(run.err.count("the file name cannot be written"), qsizetype(std::size(bad)));
+    QCOMPARE(velkLayout({ QStringLiteral("check"), out }).status, 0);
+}
+
+void TestGenerate::whatItWritesAlwaysLoads()
+{
+    QVERIFY(Fixture::mountTmpfs(QString(apps).chopped(1)));
+    // Names at the reader's bound, more of them than one file holds, and
+    // names beyond the bound.
+    const int count = 600;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray name = QByteArray::number(i).rightJustified(4, '0') + QByteArray(16 * 1024 - 4, 'n');
+        Fixture::writeFile(apps + QStringLiteral("e%1.desktop").arg(i, 4, 10, QLatin1Char('0')),
+            entry(name, "Categories=Utility;\n"));
+    }
+    for (int i = 0; i < 3; ++i)
+        Fixture::writeFile(apps + QStringLiteral("huge%1.desktop").arg(i),
+            entry(QByteArray(1000 * 1000, 'h'), "Categories=Utility;\n"));
+
+    const QString out = QDir::tempPath() + QStringLiteral("/large.rc");
+    const Run run = velkLayout({ QStringLiteral("generate"), QStringLiteral("--out"), out });
+    QCOMPARE(run.status, 0);
+    const QStringList kept = shortcutsOf(Fixture::readFile(out));
+    QVERIFY2(kept.size() > 400 && kept.size() < count, qPrintable(QString::number(kept.size())));
+    QVERIFY(QFileInfo(out).size() <= 8 * 1024 * 1024);
+    // The first of the order are kept, and every one left out is named.
+    QCOMPARE(kept.first(), QStringLiteral("e0000.desktop"));
+    QCOMPARE(
+        run.err.count("the layout would be larger than the launcher reads"), qsizetype(count - kept.size()));
+    QCOMPARE(run.err.count("name longer than the launcher reads"), qsizetype(3));
+    const Run check = velkLayout({ QStringLiteral("check"), out });
+    QVERIFY2(check.status == 0, check.out.constData());
 }
 
 QTEST_GUILESS_MAIN(TestGenerate)
