@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "launchcommand.h"
 
+#include "applicationitem.h"
+
 #include <QStringList>
 #include <QVector>
 
@@ -224,4 +226,15 @@ QString terminalCommand(const QString& command, const QString& title)
 bool fitsArgumentLimit(const QByteArray& command)
 {
     return command.size() <= maxCommandSize;
+}
+
+std::optional<QByteArray> launchShellCommand(const ApplicationItem& item, const QSize& screen)
+{
+    QString command = expandFieldCodes(item.exec, item.name, item.icon, screen);
+    if (item.terminal && command.size() <= maxCommandSize)
+        command = terminalCommand(command, item.name);
+    QByteArray shellCommand = command.toLocal8Bit();
+    if (!fitsArgumentLimit(shellCommand))
+        return std::nullopt;
+    return shellCommand;
 }

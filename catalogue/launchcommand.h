@@ -4,6 +4,8 @@
 #include <QSize>
 #include <QString>
 
+#include <optional>
+
 // Turning a desktop entry's Exec line into a shell command. Pure functions, so
 // they can be checked without an X server.
 
@@ -39,3 +41,11 @@ QString terminalCommand(const QString& command, const QString& title);
 
 // Whether the command, in the locale's encoding, is short enough to be run.
 bool fitsArgumentLimit(const QByteArray& command);
+
+struct ApplicationItem;
+
+// The whole command a launch of `item` hands to "/bin/sh -c": its Exec line
+// with the field codes expanded for `screen`, inside the terminal where the
+// entry asks for one, in the locale's encoding. None when it is longer than
+// the kernel takes, so it must not be run.
+std::optional<QByteArray> launchShellCommand(const ApplicationItem& item, const QSize& screen);

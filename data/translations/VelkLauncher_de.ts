@@ -69,6 +69,10 @@
         <source>Warning: Caps Lock on.</source>
         <translation>Achtung: Die Feststelltaste ist aktiviert.</translation>
     </message>
+    <message>
+        <source>%1 has stopped too often and is not started again. Please ask the administrator of this computer for help.</source>
+        <translation>%1 wurde zu oft beendet und wird nicht mehr gestartet. Bitte wenden Sie sich an die Verwaltung dieses Computers.</translation>
+    </message>
 </context>
 <context>
     <name>VelkCustomizerWidget</name>

@@ -108,19 +108,18 @@ void MainApp::slotLaunch(ApplicationItem* _pItem)
     if (!_pItem)
         return;
     Display* display = appDisplay();
-    QString command = expandFieldCodes(_pItem->exec, _pItem->name, _pItem->icon, defaultScreenSize(display));
-    if (_pItem->terminal && command.size() <= maxCommandSize)
-        command = terminalCommand(command, _pItem->name);
-    const QByteArray shellCommand = command.toLocal8Bit();
+    const std::optional<QByteArray> expanded = launchShellCommand(*_pItem, defaultScreenSize(display));
     // Longer than the kernel takes: the start would fail in the child anyway,
     // so it is refused here, before a start is announced.
-    if (!fitsArgumentLimit(shellCommand)) {
+    if (!expanded) {
         std::fputs(qPrintable(QStringLiteral("Error to execute command %1 (longer than %2 bytes)\n")
                                   .arg(_pItem->exec.left(256))
                                   .arg(maxCommandSize)),
             stderr);
         return;
     }
+    const QByteArray& shellCommand = *expanded;
+    const QString command = QString::fromLocal8Bit(shellCommand);
     const QString binaryName = commandName(command);
 
     if (startupDisplay) {

@@ -6,6 +6,8 @@
 #include "contentsview.h"
 #include "detachedprocess.h"
 #include "iconlookup.h"
+#include "kioskrunner.h"
+#include "kioskwindows.h"
 #include "launchcommand.h"
 #include "launcherstyle.h"
 #include "layoutloader.h"
@@ -20,6 +22,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QLabel>
 #include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -195,10 +198,47 @@ void MainWidget::showLauncher()
     finishCommands();
 }
 
+void MainWidget::showKiosk()
+{
+    if (mappedAsDock) {
+        ::remapWithRole(appDisplay(), winId(), Desktop);
+        mappedAsDock = false;
+    }
+    ::setWindowRole(appDisplay(), winId(), Desktop);
+    // Between two starts of the program the user sees a plain dark page.
+    QPalette page = palette();
+    page.setColor(QPalette::Window, Qt::black);
+    setPalette(page);
+    setAutoFillBackground(true);
+    kioskWindows = std::make_unique<KioskWindows>(appDisplay());
+    kiosk = new KioskRunner(settings->site.kiosk, settings->lang, defaultScreenSize(appDisplay()), this);
+    connect(kiosk, &KioskRunner::gaveUp, this, [this] {
+        kioskMessage = new QLabel(this);
+        kioskMessage->setObjectName(QStringLiteral("kiosk message"));
+        kioskMessage->setWordWrap(true);
+        kioskMessage->setAlignment(Qt::AlignCenter);
+        QPalette text = kioskMessage->palette();
+        text.setColor(QPalette::WindowText, Qt::white);
+        kioskMessage->setPalette(text);
+        QFont font = kioskMessage->font();
+        font.setPointSize(16);
+        kioskMessage->setFont(font);
+        kioskMessage->setText(tr("%1 has stopped too often and is not started again. "
+                                 "Please ask the administrator of this computer for help.")
+                                  .arg(kiosk->programName()));
+        kioskMessage->setGeometry(rect().adjusted(width() / 8, 0, -width() / 8, 0));
+        kioskMessage->show();
+    });
+    kiosk->start();
+}
+
 void MainWidget::startSession()
 {
     startCommand(removeLoginMarkerCommand());
-    if (classicDesktopChosen(settings.get())) {
+    if (settings && !settings->site.kiosk.isEmpty()) {
+        finishCommands();
+        showKiosk();
+    } else if (classicDesktopChosen(settings.get())) {
         // The full desktop may look at the login marker: it is gone first.
         finishCommands();
         startClassicDesktop();

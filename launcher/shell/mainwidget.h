@@ -11,6 +11,9 @@
 struct ApplicationItem;
 class BackgroundCache;
 class ContentsView;
+class KioskRunner;
+class KioskWindows;
+class QLabel;
 class LoginPage;
 class MainTabBar;
 class QCloseEvent;
@@ -36,8 +39,12 @@ public:
     void initialize();
     // Turns the window into the launcher desktop.
     void showLauncher();
-    // Picks the launcher or the full desktop by the session marker files.
+    // Picks the launcher or the full desktop by the session marker files, or
+    // the one program of a kiosk where the site configuration names one.
     void startSession();
+    // Runs the kiosk's program full screen on a bare page: no tabs, no grid.
+    void showKiosk();
+    KioskRunner* kioskRunner() const { return kiosk; }
 
     SimpleSettings* currentSettings() const { return settings.get(); }
     MainTabBar* mainTabBar() const { return tabBar; }
@@ -77,6 +84,9 @@ private:
     ContentsView* contentsView = nullptr;
     LoginPage* loginPage = nullptr;
     RootWindowColor* rootColor = nullptr;
+    KioskRunner* kiosk = nullptr;
+    std::unique_ptr<KioskWindows> kioskWindows;
+    QLabel* kioskMessage = nullptr;
     std::unique_ptr<SimpleSettings> settings;
     // The first tab's background, read ahead until the contents view takes it.
     std::unique_ptr<BackgroundCache> firstBackgrounds;

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <QAbstractNativeEventFilter>
+#include <QSet>
+
+typedef struct _XDisplay Display;
+
+// In a kiosk session every window of another program is asked to be full
+// screen as soon as the window manager lists it (_NET_CLIENT_LIST), through
+// the EWMH state request every window manager of the session honours; the
+// launcher's own windows are left alone.
+class KioskWindows : public QAbstractNativeEventFilter {
+public:
+    explicit KioskWindows(Display* display);
+    ~KioskWindows() override;
+    KioskWindows(const KioskWindows&) = delete;
+    KioskWindows& operator=(const KioskWindows&) = delete;
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+private:
+    void update();
+
+    Display* m_display;
+    unsigned long m_root = 0;
+    unsigned long m_clientList = 0;
+    unsigned long m_wmState = 0;
+    unsigned long m_fullScreen = 0;
+    QSet<unsigned long> m_seen;
+};

@@ -1,0 +1,173 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// A kiosk session: the one program the site configuration names runs full
+// screen on a bare page, comes back when it ends, and is given up with a
+// message when it keeps ending.
+#include "contentsview.h"
+#include "fixture.h"
+#include "kioskrunner.h"
+#include "mainapp.h"
+#include "maintabbar.h"
+#include "mainwidget.h"
+#include "paths.h"
+#include "reloadsignal.h"
+#include "wmready.h"
+#include "xsupport.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QProcess>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTranslator>
+
+#include <csignal>
+
+namespace {
+
+const QString starts = QDir::homePath() + QStringLiteral("/kiosk-starts");
+
+QStringList startedPids()
+{
+    return QString::fromLatin1(Fixture::readFile(starts)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+unsigned long windowNamed(const QString& name)
+{
+    QProcess search;
+    search.start(QStringLiteral("xdotool"), { QStringLiteral("search"), QStringLiteral("--name"), name });
+    if (!search.waitForFinished(5000))
+        return 0;
+    return search.readAllStandardOutput().split('\n').value(0).toULong();
+}
+
+} // namespace
+
+class TestKiosk : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(waitForWindowManager());
+        QVERIFY(Fixture::overlayWritable(QStringLiteral("/usr/share/applications")));
+        Fixture::writeFile(QDir::homePath() + QStringLiteral("/.VelkLauncher/simpleui.rc"),
+            "<r><simplecat id=\"Work\"><name lang=\"en\">Work</name></simplecat></r>");
+        // exec keeps the pid, so the pid noted is the window's program.
+        Fixture::writeScript(QDir::homePath() + QStringLiteral("/quiz"),
+            "echo $$ >> " + QFile::encodeName(starts)
+                + "\nexec xmessage -name kioskquiz -title kioskquiz quiz\n");
+        Fixture::writeFile(QStringLiteral("/usr/share/applications/quiz.desktop"),
+            "[Desktop Entry]\nType=Application\nName=Quiz\nExec=" + QFile::encodeName(QDir::homePath())
+                + "/quiz\n");
+        Fixture::writeScript(QDir::homePath() + QStringLiteral("/crash"),
+            "echo $$ >> " + QFile::encodeName(starts) + "\nexit 3\n");
+        Fixture::writeFile(QStringLiteral("/usr/share/applications/crash.desktop"),
+            "[Desktop Entry]\nType=Application\nName=Broken Quiz\nName[de]=Kaputtes Quiz\nExec="
+                + QFile::encodeName(QDir::homePath()) + "/crash\n");
+    }
+
+    void cleanup()
+    {
+        delete m_window;
+        m_window = nullptr;
+        QFile::remove(starts);
+    }
+
+    void programRunsFullScreenAndComesBack()
+    {
+        QVERIFY(
+            Fixture::writeSiteConfig(QLatin1String(Paths::siteConfig), "[everyone]\nkiosk = quiz.desktop\n"));
+        MainWidget* window = startWindow();
+        QVERIFY(window);
+        QTRY_COMPARE_WITH_TIMEOUT(startedPids().size(), 1, 10000);
+        unsigned long quiz = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((quiz = windowNamed(QStringLiteral("^kioskquiz$"))) != 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            XSupport::atomProperty(quiz, "_NET_WM_STATE").contains("_NET_WM_STATE_FULLSCREEN"), 10000);
+        // No tabs, no grid: nothing but the program.
+        QVERIFY(!window->mainTabBar()->isVisible());
+        QVERIFY(!window->mainContentsView()->isVisible());
+
+        // The program ends (here: killed): it is started again, full screen again.
+        ::kill(startedPids().first().toInt(), SIGTERM);
+        QTRY_COMPARE_WITH_TIMEOUT(startedPids().size(), 2, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT((quiz = windowNamed(QStringLiteral("^kioskquiz$"))) != 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            XSupport::atomProperty(quiz, "_NET_WM_STATE").contains("_NET_WM_STATE_FULLSCREEN"), 10000);
+        QVERIFY(!window->findChild<QLabel*>(QStringLiteral("kiosk message")));
+    }
+
+    void programThatKeepsEndingIsGivenUp_data()
+    {
+        QTest::addColumn<QByteArray>("locale");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("English")
+            << QByteArray("C.UTF-8")
+            << "Broken Quiz has stopped too often and is not started again. Please ask the "
+               "administrator of this computer for help.";
+        QTest::newRow("German")
+            << QByteArray("de_DE.UTF-8")
+            << "Kaputtes Quiz wurde zu oft beendet und wird nicht mehr gestartet. Bitte wenden "
+               "Sie sich an die Verwaltung dieses Computers.";
+    }
+    void programThatKeepsEndingIsGivenUp()
+    {
+        QFETCH(QByteArray, locale);
+        Fixture::EnvGuard lcAll("LC_ALL", locale);
+        QTranslator translator;
+        QVERIFY(translator.load(QStringLiteral(VELK_QM_DIR "/VelkLauncher_de.qm")));
+        if (locale.startsWith("de"))
+            QCoreApplication::installTranslator(&translator);
+        QVERIFY(Fixture::writeSiteConfig(
+            QLatin1String(Paths::siteConfig), "[everyone]\nkiosk = crash.desktop\n"));
+        MainWidget* window = startWindow();
+        QVERIFY(window);
+        QSignalSpy gaveUp(window->kioskRunner(), &KioskRunner::gaveUp);
+        QVERIFY(gaveUp.wait(20000));
+        QCOMPARE(startedPids().size(), KioskRunner::maxStartsPerMinute);
+        QLabel* message = window->findChild<QLabel*>(QStringLiteral("kiosk message"));
+        QVERIFY(message);
+        QVERIFY(message->isVisible());
+        QTEST(message->text(), "message");
+        // Given up means given up: no start after the last one's restart delay.
+        QTest::qWait(3 * KioskRunner::restartDelayMs);
+        QCOMPARE(startedPids().size(), KioskRunner::maxStartsPerMinute);
+        QCoreApplication::removeTranslator(&translator);
+    }
+
+    // A kiosk entry that cannot be read is given up at once, not started in a loop.
+    void missingEntryIsGivenUpAtOnce()
+    {
+        QVERIFY(
+            Fixture::writeSiteConfig(QLatin1String(Paths::siteConfig), "[everyone]\nkiosk = gone.desktop\n"));
+        MainWidget* window = startWindow();
+        QVERIFY(window);
+        QTRY_VERIFY(window->findChild<QLabel*>(QStringLiteral("kiosk message")));
+        QVERIFY(startedPids().isEmpty());
+    }
+
+private:
+    MainWidget* startWindow()
+    {
+        m_window = new MainWidget(nullptr, nullptr, {});
+        if (!m_window->readSettings())
+            return nullptr;
+        const QSize screen = QGuiApplication::primaryScreen()->size();
+        m_window->setGeometry(0, 0, screen.width(), screen.height());
+        m_window->show();
+        m_window->initialize();
+        return m_window;
+    }
+    MainWidget* m_window = nullptr;
+};
+
+int main(int argc, char** argv)
+{
+    installReloadSignalHandler();
+    MainApp app(argc, argv);
+    TestKiosk test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_kiosk.moc"
