@@ -7,7 +7,11 @@
 #include "launchable.h"
 #include "regularfile.h"
 
+#include <QDir>
+#include <QHash>
+#include <QIcon>
 #include <QImageReader>
+#include <QSettings>
 
 #include <optional>
 
@@ -55,7 +59,82 @@ QImage pathPicture(const QString& icon)
     return picture;
 }
 
+// The themes to look in, most specific first: `theme` and what it inherits.
+QStringList themeChain(const QString& theme, const QStringList& folders)
+{
+    QStringList chain;
+    QStringList pending { theme };
+    while (!pending.isEmpty() && chain.size() < 16) {
+        const QString name = pending.takeFirst();
+        if (name.isEmpty() || chain.contains(name))
+            continue;
+        chain << name;
+        for (const QString& folder : folders) {
+            QSettings index(
+                folder + QLatin1Char('/') + name + QStringLiteral("/index.theme"), QSettings::IniFormat);
+            const QStringList parents = index.value(QStringLiteral("Icon Theme/Inherits")).toStringList();
+            if (!parents.isEmpty()) {
+                pending << parents;
+                break;
+            }
+        }
+    }
+    return chain;
+}
+
+// The largest picture of `name` among the sizes a theme keeps for mime types
+// and applications, a scalable one drawn at `size`.
+QImage themeFolderPicture(const QString& theme, const QStringList& folders, const QString& name, int size)
+{
+    QImage best;
+    for (const QString& folder : folders) {
+        const QDir root(folder + QLatin1Char('/') + theme);
+        if (!root.exists())
+            continue;
+        for (const QString& sub : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            for (const char* context : { "mimetypes", "apps" }) {
+                for (const char* suffix : { ".svg", ".png" }) {
+                    const QString file = root.filePath(sub + QLatin1Char('/') + QLatin1String(context)
+                        + QLatin1Char('/') + name + QLatin1String(suffix));
+                    if (!RegularFile::isReadable(file, IconLookup::maxPictureSize))
+                        continue;
+                    QImageReader reader(file);
+                    if (qstrcmp(suffix, ".svg") == 0)
+                        reader.setScaledSize(QSize(size, size));
+                    const QImage picture = reader.read();
+                    if (qMax(picture.width(), picture.height()) > qMax(best.width(), best.height()))
+                        best = picture;
+                }
+            }
+        }
+    }
+    return best;
+}
+
 } // namespace
+
+QImage genericApplicationPicture(int size)
+{
+    static QHash<int, QImage> cache;
+    const auto hit = cache.constFind(size);
+    if (hit != cache.constEnd())
+        return *hit;
+    const QString name = QLatin1String(genericApplicationIcon);
+    QImage picture = IconLookup::picture(name, size);
+    if (picture.isNull()) {
+        // A session without a desktop names no theme; the system's default one has it.
+        const QStringList folders = QIcon::themeSearchPaths();
+        for (const QString& theme : themeChain(QStringLiteral("default"), folders)) {
+            picture = themeFolderPicture(theme, folders, name, size);
+            if (!picture.isNull())
+                break;
+        }
+    }
+    if (!picture.isNull() && (picture.width() > size || picture.height() > size))
+        picture = picture.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    cache.insert(size, picture);
+    return picture;
+}
 
 QImage entryIconPicture(const EntryDisplay& display, int size)
 {
@@ -65,8 +144,8 @@ QImage entryIconPicture(const EntryDisplay& display, int size)
     else if (!display.icon.isEmpty())
         picture = IconLookup::picture(display.icon, size);
     if (picture.isNull())
-        picture = IconLookup::picture(QLatin1String(genericApplicationIcon), size);
-    if (picture.isNull() || (picture.width() <= size && picture.height() <= size))
+        return genericApplicationPicture(size);
+    if (picture.width() <= size && picture.height() <= size)
         return picture;
     return picture.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }

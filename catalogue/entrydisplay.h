@@ -43,6 +43,12 @@ EntryDisplay entryDisplay(const CategoryItem& item, const QString& lang);
 // an icon of its own.
 inline constexpr char genericApplicationIcon[] = "application-x-executable";
 
+// The icon theme's generic application icon, `size` pixels on its longer
+// side at most: from the theme in use, else from the system's default icon
+// theme and the themes it inherits. Null when no theme has one. Looked up
+// once per size. Needs a QGuiApplication.
+QImage genericApplicationPicture(int size);
+
 // The entry's icon as a small picture of `size` pixels at most on its
 // longer side, for lists: an icon name or a desktop entry's path is looked
 // up as the launcher's cells look it up; a full-cell picture of the layout

@@ -4,6 +4,7 @@
 #include "applicationitem.h"
 #include "densepicture.h"
 #include "desktopentry.h"
+#include "entrydisplay.h"
 #include "iconlookup.h"
 #include "regularfile.h"
 
@@ -62,7 +63,11 @@ QPixmap makePicture(const QString& icon)
     // Looked up and fitted in device pixels, placed in logical ones.
     const qreal ratio = screenRatio();
     const QSize area = (QSizeF(iconArea.size()) * ratio).toSize();
-    const QImage found = IconLookup::picture(icon, area.width());
+    // A program whose icon is nowhere is drawn with the generic one rather
+    // than as a bare name.
+    QImage found = IconLookup::picture(icon, area.width());
+    if (found.isNull())
+        found = genericApplicationPicture(area.width());
     if (found.isNull())
         return {};
     QImage fitted
@@ -178,7 +183,9 @@ ViewItem::ViewItem(QWidget* parent, std::unique_ptr<ApplicationItem> item, const
     , text(text)
     , shownText(fittedName(text, cellFont(), cellSize, &nameCut))
     , appItem(std::move(item))
-    , normalPixmap(loadPicture(icon))
+    , normalPixmap(loadPicture(icon.isEmpty() && appItem && !appItem->isFolder
+              ? QString::fromLatin1(genericApplicationIcon)
+              : icon))
     , selectedPixmap(selectedIcon.isEmpty() ? highlightedPicture(normalPixmap, iconBackground)
                                             : loadPicture(selectedIcon))
     , textColor(textColor)

@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -26,7 +28,35 @@ using CommandOutput::tr;
 int usage(const QString& problem)
 {
     return CommandOutput::usage(
-        problem, tr("usage: velk-layout generate [--lang LANG] [--out FILE]\n"), Failed);
+        problem, tr("usage: velk-layout generate [--lang LANG] [--out FILE] [--all] [--verbose]\n"), Failed);
+}
+
+// Entry by entry when asked; else one line per reason, in the order the
+// reasons first came up, since a machine has many entries of a kind nobody
+// launches (screensavers, settings panels).
+void reportLeftOut(const std::vector<LayoutGenerator::LeftOut>& leftOut, bool verbose)
+{
+    if (verbose) {
+        for (const LayoutGenerator::LeftOut& left : leftOut) {
+            printError(left.detail.isEmpty()
+                    ? tr("left out %1: %2").arg(left.shortcut, left.reason)
+                    : tr("left out %1: %2: %3").arg(left.shortcut, left.reason, left.detail));
+        }
+        return;
+    }
+    std::vector<std::pair<QString, int>> reasons;
+    for (const LayoutGenerator::LeftOut& left : leftOut) {
+        const auto it = std::find_if(reasons.begin(), reasons.end(),
+            [&left](const auto& reason) { return reason.first == left.reason; });
+        if (it == reasons.end())
+            reasons.emplace_back(left.reason, 1);
+        else
+            ++it->second;
+    }
+    for (const auto& [reason, count] : reasons) {
+        printError(count == 1 ? tr("left out one entry: %1 (--verbose names it)").arg(reason)
+                              : tr("left out %1 entries: %2 (--verbose names them)").arg(count).arg(reason));
+    }
 }
 
 } // namespace
@@ -35,8 +65,14 @@ int runGenerate(const QStringList& args)
 {
     QString lang = SessionFacts::language();
     QString out;
+    bool all = false;
+    bool verbose = false;
     for (int i = 0; i < args.size(); ++i) {
         QString word = args.at(i);
+        if (word == QLatin1String("--all") || word == QLatin1String("--verbose")) {
+            (word == QLatin1String("--all") ? all : verbose) = true;
+            continue;
+        }
         QString value;
         const qsizetype equals = word.indexOf(QLatin1Char('='));
         if (word.startsWith(QLatin1String("--")) && equals > 0) {
@@ -62,10 +98,9 @@ int runGenerate(const QStringList& args)
         }
     }
 
-    LayoutGenerator generator(QString::fromUtf8(Paths::applicationsDir), lang, { desktopName });
+    LayoutGenerator generator(QString::fromUtf8(Paths::applicationsDir), lang, { desktopName }, all);
     generator.collect();
-    for (const LayoutGenerator::LeftOut& left : generator.leftOut())
-        printError(tr("left out %1: %2").arg(left.shortcut, left.reason));
+    reportLeftOut(generator.leftOut(), verbose);
     const QByteArray text = generator.layout();
 
     if (out.isEmpty()) {

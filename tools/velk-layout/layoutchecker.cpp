@@ -115,6 +115,8 @@ void LayoutChecker::fact(Fact kind, const QString& file, int line, const QString
         ++m_notInstalled;
     else if (kind == Fact::Untranslated)
         ++m_untranslated;
+    else if (kind == Fact::GenericIcon)
+        ++m_genericIcons;
     else
         ++m_ignoredGroups;
 }
@@ -123,28 +125,23 @@ void LayoutChecker::summariseFacts(const QString& layoutFile)
 {
     // A layout made for many machines names more than any one has: hiding
     // what is absent is how it fits each of them.
-    if (m_notInstalled == 1)
-        note(layoutFile, 0,
-            tr("one entry is not shown: this machine lacks its desktop entry (--verbose names it)"));
-    else if (m_notInstalled > 1)
-        note(layoutFile, 0,
-            tr("%1 entries are not shown: this machine lacks their desktop entries (--verbose names them)")
-                .arg(m_notInstalled));
-    if (m_untranslated == 1)
-        note(layoutFile, 0, tr("one entry shows its desktop entry's untranslated name (--verbose names it)"));
-    else if (m_untranslated > 1)
-        note(layoutFile, 0,
-            tr("%1 entries show their desktop entry's untranslated name (--verbose names them)")
-                .arg(m_untranslated));
-    if (m_ignoredGroups == 1)
-        note(layoutFile, 0,
-            tr("one desktop entry has groups besides [Desktop Entry], which the launcher ignores (--verbose "
-               "names them)"));
-    else if (m_ignoredGroups > 1)
-        note(layoutFile, 0,
-            tr("%1 desktop entries have groups besides [Desktop Entry], which the launcher ignores "
-               "(--verbose names them)")
-                .arg(m_ignoredGroups));
+    const auto sum = [&](int count, const char* one, const char* many) {
+        if (count == 1)
+            note(layoutFile, 0, tr(one));
+        else if (count > 1)
+            note(layoutFile, 0, tr(many).arg(count));
+    };
+    sum(m_notInstalled, "one entry is not shown: this machine lacks its desktop entry (--verbose names it)",
+        "%1 entries are not shown: this machine lacks their desktop entries (--verbose names them)");
+    sum(m_untranslated, "one entry shows its desktop entry's untranslated name (--verbose names it)",
+        "%1 entries show their desktop entry's untranslated name (--verbose names them)");
+    sum(m_genericIcons, "one entry is drawn with the generic application icon (--verbose names it)",
+        "%1 entries are drawn with the generic application icon (--verbose names them)");
+    sum(m_ignoredGroups,
+        "one desktop entry has groups besides [Desktop Entry], which the launcher ignores (--verbose names "
+        "them)",
+        "%1 desktop entries have groups besides [Desktop Entry], which the launcher ignores (--verbose names "
+        "them)");
 }
 
 void LayoutChecker::tabLoaded(const SimpleCategory& tab, int line)
@@ -266,11 +263,14 @@ void LayoutChecker::checkCell(
     if (!item.icon.isEmpty())
         return; // the layout's pictures are checked as files
     const QString icon = entry ? entry->icon : QString();
+    // The launcher draws such a program with the generic application icon.
     if (icon.isEmpty())
-        report(file, line, tr("entry \"%1\" has no icon").arg(name));
+        fact(Fact::GenericIcon, file, line,
+            tr("entry \"%1\" has no icon: drawn with the generic application icon").arg(name));
     else if (!IconLookup::resolves(icon))
-        report(file, line,
-            tr("entry \"%1\": icon \"%2\" found neither in the icon folders nor in the icon theme")
+        fact(Fact::GenericIcon, file, line,
+            tr("entry \"%1\": icon \"%2\" found neither in the icon folders nor in the icon theme: drawn "
+               "with the generic application icon")
                 .arg(name, icon));
 }
 

@@ -54,7 +54,7 @@ private:
         const CategoryItem& item, const QString& file, int line, const QString& lang, bool layoutNameInLang);
     void note(const QString& file, int line, const QString& message);
     // What this machine has or lacks, not a fault of the layout.
-    enum class Fact { NotInstalled, Untranslated, IgnoredGroups };
+    enum class Fact { NotInstalled, Untranslated, GenericIcon, IgnoredGroups };
     void fact(Fact kind, const QString& file, int line, const QString& message);
     void summariseFacts(const QString& layoutFile);
     void checkPicture(const QString& file, int line, const QString& what, const QString& path);
@@ -66,5 +66,6 @@ private:
     bool m_verbose = false;
     int m_notInstalled = 0;
     int m_untranslated = 0;
+    int m_genericIcons = 0;
     int m_ignoredGroups = 0;
 };

@@ -2,7 +2,7 @@
 #include "layoutgenerator.h"
 
 #include "desktopentry.h"
-#include "iconlookup.h"
+#include "favoriteseditor.h"
 #include "settingsfile.h"
 
 #include <QCollator>
@@ -75,6 +75,43 @@ bool isGerman(const QString& lang)
 {
     return lang == QLatin1String("de") || lang.startsWith(QLatin1String("de_"))
         || lang.startsWith(QLatin1String("de@")) || lang.startsWith(QLatin1String("de."));
+}
+
+// The program an Exec line runs, without its folder.
+QString programOf(const QString& exec)
+{
+    const QString first = exec.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+    return first.section(QLatin1Char('/'), -1);
+}
+
+// The programs this session itself runs: its window manager, its task list
+// and the launcher. Their entries start a second copy, or edit the running one.
+bool isSessionPart(const DesktopEntry& entry)
+{
+    static const QStringList programs { QStringLiteral("openbox"), QStringLiteral("openbox-session"),
+        QStringLiteral("obconf"), QStringLiteral("tint2"), QStringLiteral("tint2conf"),
+        QStringLiteral("VelkLauncher"), QStringLiteral("velk-session") };
+    return programs.contains(programOf(entry.exec));
+}
+
+// The first category that marks a settings dialog (the freedesktop menu's
+// Settings group and the desktops' own extensions of it) or a piece of a
+// desktop's shell (its panel, applets), or nothing.
+QString settingsOrShellCategory(const QStringList& categories)
+{
+    static const QStringList settings { QStringLiteral("Settings"), QStringLiteral("DesktopSettings"),
+        QStringLiteral("HardwareSettings"), QStringLiteral("Screensaver") };
+    for (const QString& category : categories) {
+        if (settings.contains(category))
+            return category;
+        if (category.startsWith(QLatin1String("X-"))
+            && (category.contains(QLatin1String("Settings"), Qt::CaseInsensitive)
+                || category.contains(QLatin1String("Panel"), Qt::CaseInsensitive)
+                || category.contains(QLatin1String("Applet"), Qt::CaseInsensitive)
+                || category.contains(QLatin1String("Shell"), Qt::CaseInsensitive)))
+            return category;
+    }
+    return {};
 }
 
 bool programFound(const QString& program)
@@ -193,50 +230,62 @@ qint64 writtenSize(const QString& text)
 } // namespace
 
 LayoutGenerator::LayoutGenerator(
-    const QString& applicationsDir, const QString& lang, const QStringList& desktopNames)
+    const QString& applicationsDir, const QString& lang, const QStringList& desktopNames, bool all)
     : m_applicationsDir(applicationsDir)
     , m_lang(lang)
     , m_desktopNames(desktopNames)
+    , m_all(all)
 {
 }
 
-bool LayoutGenerator::keep(const QString& shortcut, QString* reason, Entry* kept) const
+bool LayoutGenerator::keep(const QString& shortcut, LeftOut* left, Entry* kept) const
 {
     const QString path = m_applicationsDir + shortcut;
     QString why;
     const std::optional<DesktopEntry> entry = parseDesktopEntry(path, m_lang, &why);
-    if (!entry) {
-        *reason = tr("cannot be read: %1").arg(why);
+    const auto leave = [left](const QString& reason, const QString& detail = {}) {
+        left->reason = reason;
+        left->detail = detail;
         return false;
-    }
+    };
+    if (!entry)
+        return leave(tr("cannot be read"), why);
     const auto shownHere = [this](const QStringList& desktops) {
         return std::any_of(desktops.begin(), desktops.end(),
             [this](const QString& desktop) { return m_desktopNames.contains(desktop); });
     };
+    const bool editor = isFavoritesEditorEntry(shortcut);
     if (entry->type != QLatin1String("Application"))
-        *reason = tr("not an application (Type=%1)").arg(entry->type);
-    else if (entry->hidden)
-        *reason = tr("Hidden=true");
-    else if (entry->noDisplay)
-        *reason = tr("NoDisplay=true");
-    else if (!entry->onlyShowIn.isEmpty() && !shownHere(entry->onlyShowIn))
-        *reason = tr("OnlyShowIn=%1").arg(entry->onlyShowIn.join(QLatin1Char(';')));
-    else if (shownHere(entry->notShowIn))
-        *reason = tr("NotShowIn=%1").arg(entry->notShowIn.join(QLatin1Char(';')));
-    else if (!entry->tryExec.isEmpty() && !programFound(entry->tryExec))
-        *reason = tr("TryExec program not found: %1").arg(entry->tryExec);
-    else if (entry->exec.isEmpty())
-        *reason = tr("no Exec");
-    else if (entry->name.isEmpty())
-        *reason = tr("no Name");
-    else if (entry->icon.isEmpty())
-        *reason = tr("no Icon");
-    else if (!IconLookup::resolves(entry->icon))
-        *reason = tr("icon \"%1\" found neither in the icon folders nor in the icon theme").arg(entry->icon);
-    else if (qMax(entry->name.size(), shortcut.size()) > SettingsFile::maxTextLength)
-        *reason = tr("name longer than the launcher reads (%1 characters)").arg(SettingsFile::maxTextLength);
-    if (!reason->isEmpty())
-        return false;
+        return leave(tr("not an application"), QStringLiteral("Type=") + entry->type);
+    if (entry->hidden)
+        return leave(tr("Hidden=true"));
+    if (entry->noDisplay)
+        return leave(tr("NoDisplay=true"));
+    if (!entry->onlyShowIn.isEmpty() && !shownHere(entry->onlyShowIn))
+        return leave(tr("shown only in other desktops"),
+            QStringLiteral("OnlyShowIn=") + entry->onlyShowIn.join(QLatin1Char(';')));
+    if (shownHere(entry->notShowIn))
+        return leave(tr("kept from this desktop"),
+            QStringLiteral("NotShowIn=") + entry->notShowIn.join(QLatin1Char(';')));
+    if (!entry->tryExec.isEmpty() && !programFound(entry->tryExec))
+        return leave(tr("TryExec program not found"), entry->tryExec);
+    if (entry->exec.isEmpty())
+        return leave(tr("no Exec"));
+    if (entry->name.isEmpty())
+        return leave(tr("no Name"));
+    if (qMax(entry->name.size(), shortcut.size()) > SettingsFile::maxTextLength)
+        return leave(
+            tr("name longer than the launcher reads (%1 characters)").arg(SettingsFile::maxTextLength));
+    // The editor is a settings dialog by its categories, but the Favorites
+    // tab is where the user looks for it.
+    if (!m_all && !editor) {
+        if (isSessionPart(*entry))
+            return leave(tr("part of the session (--all keeps it)"), programOf(entry->exec));
+        const QString mark = settingsOrShellCategory(entry->categories);
+        if (!mark.isEmpty())
+            return leave(tr("a settings dialog or part of a desktop's shell (--all keeps it)"),
+                QStringLiteral("Categories: ") + mark);
+    }
 
     const std::optional<DesktopEntry> english = parseDesktopEntry(path, QStringLiteral("en"));
     kept->shortcut = shortcut;
@@ -244,6 +293,7 @@ bool LayoutGenerator::keep(const QString& shortcut, QString* reason, Entry* kept
     kept->plainName
         = english && english->name.size() <= SettingsFile::maxTextLength ? english->name : entry->name;
     kept->tab = tabFor(entry->categories);
+    kept->categories = entry->categories;
     return true;
 }
 
@@ -263,17 +313,17 @@ void LayoutGenerator::collect()
             shortcuts << *shortcut;
         else
             m_leftOut.push_back(
-                { shownName(file), tr("the file name cannot be written in a layout exactly") });
+                { shownName(file), tr("the file name cannot be written in a layout exactly"), {} });
     }
     shortcuts.sort();
 
     for (const QString& shortcut : shortcuts) {
         Entry entry;
-        QString reason;
-        if (keep(shortcut, &reason, &entry))
+        LeftOut left { shortcut, {}, {} };
+        if (keep(shortcut, &left, &entry))
             m_entries.push_back(entry);
         else
-            m_leftOut.push_back({ shortcut, reason });
+            m_leftOut.push_back(left);
     }
 
     QCollator collator { QLocale(m_lang) };
@@ -286,6 +336,33 @@ void LayoutGenerator::collect()
         return order != 0 ? order < 0 : a.shortcut < b.shortcut;
     });
     keepWithinReaderBounds();
+    chooseFavorites();
+}
+
+void LayoutGenerator::chooseFavorites()
+{
+    m_favorites.clear();
+    // What a new user reaches for first, one of each: the first by name.
+    for (const char* kind : { "WebBrowser", "FileManager", "TextEditor" }) {
+        for (const Entry& entry : m_entries) {
+            if (entry.categories.contains(QLatin1String(kind)) && !isFavoritesEditorEntry(entry.shortcut)) {
+                const bool chosen = std::any_of(m_favorites.begin(), m_favorites.end(),
+                    [&entry](const Entry& other) { return other.shortcut == entry.shortcut; });
+                if (!chosen)
+                    m_favorites.push_back(entry);
+                break;
+            }
+        }
+    }
+    // The editor's cell ends the tab, and is found nowhere else.
+    const auto editor = std::find_if(m_entries.begin(), m_entries.end(),
+        [](const Entry& entry) { return isFavoritesEditorEntry(entry.shortcut); });
+    if (editor != m_entries.end()) {
+        m_favorites.push_back(*editor);
+        m_entries.erase(editor);
+    }
+    for (Entry& entry : m_favorites)
+        entry.tab = QStringLiteral("Favorites");
 }
 
 QByteArray LayoutGenerator::layout() const
@@ -337,7 +414,13 @@ QByteArray LayoutGenerator::layout() const
             writeTab(tab.id, tab.icon, QString::fromUtf8(tab.english), QString::fromUtf8(tab.german));
     }
 
-    for (const Entry& entry : m_entries) {
+    std::vector<const Entry*> parcels;
+    for (const Entry& entry : m_favorites)
+        parcels.push_back(&entry);
+    for (const Entry& entry : m_entries)
+        parcels.push_back(&entry);
+    for (const Entry* parcel : parcels) {
+        const Entry& entry = *parcel;
         xml.writeStartElement(QStringLiteral("parcel"));
         xml.writeAttribute(QStringLiteral("simplecat"), entry.tab);
         xml.writeAttribute(QStringLiteral("shortcut"), entry.shortcut);
@@ -376,7 +459,8 @@ void LayoutGenerator::keepWithinReaderBounds()
         m_leftOut.push_back({ m_entries[i].shortcut,
             tr("the layout would be larger than the launcher reads (%1 MiB, %2 elements)")
                 .arg(SettingsFile::maxSize / (1024 * 1024))
-                .arg(SettingsFile::maxElements) });
+                .arg(SettingsFile::maxElements),
+            {} });
     }
     m_entries.resize(kept);
 }

@@ -2,7 +2,7 @@
 // velk-layout: lets the people who write simpleui.rc see what the launcher
 // makes of it, through the launcher's own loader.
 //
-//   velk-layout generate [--lang LANG] [--out FILE]
+//   velk-layout generate [--lang LANG] [--out FILE] [--all] [--verbose]
 //                              a complete layout from the installed desktop entries
 //   velk-layout check [--verbose] [FILE]
 //                              one line per problem or note; exit 0 none (notes
@@ -87,7 +87,7 @@ int main(int argc, char** argv)
         || args.contains(QStringLiteral("--user"))
         || (command != QLatin1String("check") && command != QLatin1String("dump"))) {
         std::fputs(qPrintable(QCoreApplication::translate("VelkLayout",
-                       "usage: velk-layout generate [--lang LANG] [--out FILE]\n"
+                       "usage: velk-layout generate [--lang LANG] [--out FILE] [--all] [--verbose]\n"
                        "       velk-layout check [--verbose] [FILE | --user NAME]\n"
                        "       velk-layout dump [FILE | --user NAME]\n"
                        "       velk-layout render [FILE | --user NAME] --size WxH [--mode M] [--lang L] "

@@ -6,7 +6,10 @@
 
 #include "applicationitem.h"
 #include "contentsfixture.h"
+#include "entrydisplay.h"
+#include "fixture.h"
 
+#include <QDir>
 #include <QImageReader>
 
 using namespace ContentsFixture;
@@ -19,8 +22,13 @@ private slots:
     void entryAsInstalled_data();
     void entryAsInstalled();
     void highlightWithoutSelectedIconKeepsThePicture();
+    void missingIconDrawsTheGenericOne_data();
+    void missingIconDrawsTheGenericOne();
 
 private:
+    // A view of one tab holding the one entry, shown on the page colour.
+    bool showEntry(const QString& shortcut, const QString& lang);
+
     std::unique_ptr<ContentsView> view;
     std::unique_ptr<SimpleSettings> settings;
 };
@@ -65,12 +73,43 @@ QRect expectedRect(const QString& file, int size)
     return QRectF(origin + QPointF(opaque.topLeft()) * scale, QSizeF(opaque.size()) * scale).toRect();
 }
 
+// Whether the screen comes to show, within `cell`, something other than the
+// page exactly over `expected` (relative to the cell), give or take 2 pixels.
+bool drawsWithin(const QRect& cell, const QRect& expected)
+{
+    QRect drawn;
+    const bool same = QTest::qWaitFor([&] {
+        drawn = drawnRect(XSupport::grabScreen(), cell, pageColor).translated(-cell.topLeft());
+        return qAbs(drawn.left() - expected.left()) <= 2 && qAbs(drawn.top() - expected.top()) <= 2
+            && qAbs(drawn.right() - expected.right()) <= 2 && qAbs(drawn.bottom() - expected.bottom()) <= 2;
+    });
+    if (!same)
+        qWarning() << "drawn" << drawn << "expected" << expected;
+    return same;
+}
+
 } // namespace
 
 void TestRealEntries::cleanup()
 {
     view.reset();
     settings.reset();
+}
+
+bool TestRealEntries::showEntry(const QString& shortcut, const QString& lang)
+{
+    settings = makeSettings();
+    settings->lang = lang;
+    auto* tab = addTab(*settings, QStringLiteral("Tab"),
+        savePicture(QStringLiteral("bg.png"), solid(QSize(800, 400), pageColor)));
+    auto item = std::make_unique<CategoryItem>();
+    item->shortcut = shortcut;
+    tab->contents->items.push_back(std::move(item));
+    view = std::make_unique<ContentsView>(settings.get(), nullptr);
+    if (!showAt(*view, QSize(800, 400)))
+        return false;
+    view->slotTabChanged(QStringLiteral("Tab"));
+    return true;
 }
 
 void TestRealEntries::entryAsInstalled_data()
@@ -119,17 +158,7 @@ void TestRealEntries::entryAsInstalled()
     QFETCH(QString, lang);
     QFETCH(QString, iconFile);
 
-    settings = makeSettings();
-    settings->lang = lang;
-    auto* tab = addTab(*settings, QStringLiteral("Tab"),
-        savePicture(QStringLiteral("bg.png"), solid(QSize(800, 400), pageColor)));
-    auto item = std::make_unique<CategoryItem>();
-    item->shortcut = shortcut;
-    tab->contents->items.push_back(std::move(item));
-
-    view = std::make_unique<ContentsView>(settings.get(), nullptr);
-    QVERIFY(showAt(*view, QSize(800, 400)));
-    view->slotTabChanged(QStringLiteral("Tab"));
+    QVERIFY(showEntry(shortcut, lang));
     const QList<ViewItem*> cells = cellsOf(*view);
     QCOMPARE(cells.size(), 1);
     QTEST(cells[0]->applicationItem()->name, "name");
@@ -140,15 +169,7 @@ void TestRealEntries::entryAsInstalled()
     const QRect cell(onScreen(*view, cells[0]->pos()), QSize(130, 88));
     const QRect expected = expectedRect(iconFile, 72);
     QVERIFY(QRect(29, 11, 72, 72).contains(expected));
-    QRect drawn;
-    const bool same = QTest::qWaitFor([&] {
-        drawn = drawnRect(XSupport::grabScreen(), cell, pageColor).translated(-cell.topLeft());
-        return qAbs(drawn.left() - expected.left()) <= 2 && qAbs(drawn.top() - expected.top()) <= 2
-            && qAbs(drawn.right() - expected.right()) <= 2 && qAbs(drawn.bottom() - expected.bottom()) <= 2;
-    });
-    if (!same)
-        qWarning() << "drawn" << drawn << "expected" << expected;
-    QVERIFY(same);
+    QVERIFY(drawsWithin(cell, expected));
 }
 
 // Desktop entries name no highlighted picture: the highlighted cell shows its
@@ -182,6 +203,41 @@ void TestRealEntries::highlightWithoutSelectedIconKeepsThePicture()
         QVERIFY(centre != background && centre != pageColor);
         QCOMPARE(centre, screen.pixelColor(onScreen(*view, cells[0]->pos() + middle)));
     }
+}
+
+void TestRealEntries::missingIconDrawsTheGenericOne_data()
+{
+    QTest::addColumn<QByteArray>("iconLine");
+    QTest::newRow("icon nowhere") << QByteArray("Icon=velk-no-such-icon\n");
+    QTest::newRow("no icon") << QByteArray();
+}
+
+// A program whose icon is missing shows as the icon theme's generic
+// application (the set-up installs Debian's default theme, which has it),
+// not as a bare name.
+void TestRealEntries::missingIconDrawsTheGenericOne()
+{
+    QFETCH(QByteArray, iconLine);
+    const QImage generic = genericApplicationPicture(72);
+    QVERIFY(!generic.isNull());
+    QRect opaque;
+    for (int y = 0; y < generic.height(); ++y) {
+        for (int x = 0; x < generic.width(); ++x) {
+            if (qAlpha(generic.pixel(x, y)) > 0)
+                opaque |= QRect(x, y, 1, 1);
+        }
+    }
+    const QRect expected
+        = opaque.translated(29 + (72 - generic.width()) / 2, 11 + (72 - generic.height()) / 2);
+
+    const QString entry = QDir::homePath() + QStringLiteral("/plain.desktop");
+    Fixture::writeFile(entry, "[Desktop Entry]\nType=Application\nName=Plain\nExec=true\n" + iconLine);
+    QVERIFY(showEntry(entry, QStringLiteral("en")));
+    const QList<ViewItem*> cells = cellsOf(*view);
+    QCOMPARE(cells.size(), 1);
+
+    const QRect cell(onScreen(*view, cells[0]->pos()), QSize(130, 88));
+    QVERIFY(drawsWithin(cell, expected));
 }
 
 QTEST_MAIN(TestRealEntries)

@@ -36,6 +36,9 @@ private slots:
     void filtersAndTabs_data();
     void filtersAndTabs();
     void entriesSortedByLocalizedNameWithinTabs();
+    void favoritesFirstWithTheEditorLast();
+    void allKeepsSettingsAndSessionParts();
+    void oneLinePerReason();
     void sameMachineSameFile();
     void outputChecksClean();
     void badArguments();
@@ -65,11 +68,23 @@ const std::vector<Case>& cases()
         { "utility", "editor.desktop",
             entry("Editor", "Name[de]=Texteditor\nCategories=Qt;Utility;TextEditor;\n", "gvim"),
             "Utilities" },
-        { "first main category wins", "browser.desktop", entry("Browser", "Categories=GTK;Network;Office;\n"),
-            "Internet" },
+        { "first main category wins", "browser.desktop",
+            entry("Browser", "Categories=GTK;Network;Office;WebBrowser;\n"), "Internet" },
         { "audio goes to multimedia", "player.desktop", entry("Player", "Categories=Audio;Player;\n"),
             "Multimedia" },
-        { "settings go to system", "prefs.desktop", entry("Prefs", "Categories=Settings;\n"), "System" },
+        { "settings dialog", "prefs.desktop", entry("Prefs", "Categories=Settings;\n"),
+            "-a settings dialog or part of a desktop's shell (--all keeps it): Categories: Settings" },
+        { "a desktop's own settings", "xfce-prefs.desktop",
+            entry("Xfce Prefs", "Categories=X-XFCE-SettingsDialog;System;\n"),
+            "-a settings dialog or part of a desktop's shell (--all keeps it): Categories: "
+            "X-XFCE-SettingsDialog" },
+        { "the session's task list", "tint2.desktop",
+            "[Desktop "
+            "Entry]\nType=Application\nName=Tint2\nExec=tint2\nIcon=mini.xterm\nCategories=System;\n",
+            "-part of the session (--all keeps it): tint2" },
+        { "the favourites editor", "VelkCustomizer.desktop",
+            entry("Edit favorites", "Categories=Settings;DesktopSettings;\n"), "Favorites" },
+        { "file manager", "files.desktop", entry("Files", "Categories=System;FileManager;\n"), "System" },
         { "no main category", "misc.desktop", entry("Misc", "Categories=X-Odd;\n"), "Other" },
         { "entry in a subfolder", "kde/cards.desktop", entry("Cards", "Categories=Game;CardGame;\n"),
             "Games" },
@@ -84,15 +99,15 @@ const std::vector<Case>& cases()
         { "NoDisplay", "nodisplay.desktop", entry("No Display", "NoDisplay=true\n"), "-NoDisplay=true" },
         { "Hidden", "hidden.desktop", entry("Hidden", "Hidden=true\n"), "-Hidden=true" },
         { "only for another desktop", "gnome.desktop", entry("Gnome Only", "OnlyShowIn=GNOME;\n"),
-            "-OnlyShowIn=GNOME" },
+            "-shown only in other desktops: OnlyShowIn=GNOME" },
         { "not for this desktop", "notvelk.desktop", entry("Not Velk", "NotShowIn=KDE;Velk;\n"),
-            "-NotShowIn=KDE;Velk" },
+            "-kept from this desktop: NotShowIn=KDE;Velk" },
         { "TryExec missing", "trymissing.desktop", entry("Try Missing", "TryExec=/opt/none/prog\n"),
             "-TryExec program not found: /opt/none/prog" },
         { "not an application", "link.desktop", "[Desktop Entry]\nType=Link\nName=Link\nURL=http://x/\n",
-            "-not an application (Type=Link)" },
-        { "icon nowhere", "noicon.desktop", entry("No Icon", "", "velk-no-such-icon"),
-            "-icon \"velk-no-such-icon\" found neither" },
+            "-not an application: Type=Link" },
+        { "icon nowhere: kept, drawn with the generic icon", "noicon.desktop",
+            entry("No Icon", "", "velk-no-such-icon"), "Other" },
         { "no name", "noname.desktop", "[Desktop Entry]\nType=Application\nExec=x\nIcon=gvim\n", "-no Name" },
         { "fifo", "fifo.desktop", "<fifo>", "-cannot be read: not a regular file" },
         // For the order within a tab: German names, sorted as German sorts them.
@@ -118,18 +133,21 @@ void TestGenerate::initTestCase()
         else
             Fixture::writeFile(path, c.content);
     }
-    const Run run
-        = velkLayout({ QStringLiteral("generate"), QStringLiteral("--lang"), QStringLiteral("de_DE") });
+    const Run run = velkLayout({ QStringLiteral("generate"), QStringLiteral("--verbose"),
+        QStringLiteral("--lang"), QStringLiteral("de_DE") });
     QCOMPARE(run.status, 0);
     generated = run.out;
     leftOut = run.err;
     QDomDocument document;
     QVERIFY(document.setContent(generated));
     const QDomNodeList parcels = document.elementsByTagName(QStringLiteral("parcel"));
+    // Its own tab for each entry; the Favorites tab holds copies, the editor aside.
     for (int i = 0; i < parcels.count(); ++i) {
         const QDomElement parcel = parcels.at(i).toElement();
-        tabOf.insert(
-            parcel.attribute(QStringLiteral("shortcut")), parcel.attribute(QStringLiteral("simplecat")));
+        const QString shortcut = parcel.attribute(QStringLiteral("shortcut"));
+        const QString tab = parcel.attribute(QStringLiteral("simplecat"));
+        if (tab != QLatin1String("Favorites") || !tabOf.contains(shortcut))
+            tabOf.insert(shortcut, tab);
     }
 }
 
@@ -195,10 +213,67 @@ void TestGenerate::entriesSortedByLocalizedNameWithinTabs()
     QCOMPARE(office, QStringList({ "mm-ahorn.desktop", "zz-apfel.desktop", "aa-birne.desktop" }));
 }
 
+// The usual browser, file manager and text editor, then the editor's cell,
+// which is found on no other tab.
+void TestGenerate::favoritesFirstWithTheEditorLast()
+{
+    QDomDocument document;
+    QVERIFY(document.setContent(generated));
+    QStringList favorites;
+    int editorParcels = 0;
+    const QDomNodeList parcels = document.elementsByTagName(QStringLiteral("parcel"));
+    for (int i = 0; i < parcels.count(); ++i) {
+        const QDomElement parcel = parcels.at(i).toElement();
+        if (parcel.attribute(QStringLiteral("simplecat")) == QLatin1String("Favorites"))
+            favorites << parcel.attribute(QStringLiteral("shortcut"));
+        editorParcels
+            += parcel.attribute(QStringLiteral("shortcut")) == QLatin1String("VelkCustomizer.desktop");
+    }
+    QCOMPARE(favorites,
+        QStringList({ "browser.desktop", "files.desktop", "editor.desktop", "VelkCustomizer.desktop" }));
+    QCOMPARE(editorParcels, 1);
+    QCOMPARE(tabOf.value(QStringLiteral("browser.desktop")), QStringLiteral("Internet"));
+}
+
+void TestGenerate::allKeepsSettingsAndSessionParts()
+{
+    const Run run = velkLayout({ QStringLiteral("generate"), QStringLiteral("--all") });
+    QCOMPARE(run.status, 0);
+    for (const char* kept : { "prefs.desktop", "xfce-prefs.desktop", "tint2.desktop" }) {
+        QVERIFY2(run.out.contains(QByteArray("<parcel simplecat=\"System\" shortcut=\"") + kept + '"'), kept);
+        QVERIFY(!run.err.contains(kept));
+    }
+    QVERIFY(run.err.contains("NoDisplay=true"));
+}
+
+// Without --verbose: one line per reason, with how many entries it left out.
+void TestGenerate::oneLinePerReason()
+{
+    const Run run = velkLayout({ QStringLiteral("generate") });
+    QCOMPARE(run.status, 0);
+    const QStringList lines = QString::fromUtf8(run.err).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList expected {
+        "velk-layout: left out one entry: cannot be read (--verbose names it)",
+        "velk-layout: left out one entry: shown only in other desktops (--verbose names it)",
+        "velk-layout: left out one entry: Hidden=true (--verbose names it)",
+        "velk-layout: left out one entry: not an application (--verbose names it)",
+        "velk-layout: left out one entry: NoDisplay=true (--verbose names it)",
+        "velk-layout: left out one entry: no Name (--verbose names it)",
+        "velk-layout: left out one entry: kept from this desktop (--verbose names it)",
+        "velk-layout: left out 2 entries: a settings dialog or part of a desktop's shell (--all keeps it) "
+        "(--verbose names them)",
+        "velk-layout: left out one entry: part of the session (--all keeps it) (--verbose names it)",
+        "velk-layout: left out one entry: TryExec program not found (--verbose names it)",
+    };
+    QCOMPARE(lines, expected);
+}
+
 void TestGenerate::sameMachineSameFile()
 {
     const QString out = QDir::tempPath() + QStringLiteral("/generated.rc");
-    const Run run = velkLayout({ QStringLiteral("generate"), QStringLiteral("--out"), out }, "de_DE.UTF-8");
+    const Run run = velkLayout(
+        { QStringLiteral("generate"), QStringLiteral("--verbose"), QStringLiteral("--out"), out },
+        "de_DE.UTF-8");
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out, QByteArray());
     QCOMPARE(Fixture::readFile(out), generated);
@@ -212,11 +287,14 @@ void TestGenerate::outputChecksClean()
     for (const char* lcAll : { "de_DE.UTF-8", "C.UTF-8" }) {
         const Run run = velkLayout({ QStringLiteral("check"), QStringLiteral("--verbose"), out }, lcAll);
         QVERIFY2(run.status == 0, run.out.constData());
-        // Only notes: the action group that is ignored.
+        // Only notes: the action group that is ignored, the icon that is nowhere.
         for (const QByteArray& line : run.out.split('\n')) {
             if (!line.isEmpty())
-                QVERIFY2(
-                    line.contains(": note: entry \"pad.desktop\": [Desktop Action x]"), line.constData());
+                QVERIFY2(line.contains(": note: entry \"pad.desktop\": [Desktop Action x]")
+                        || line.contains(": note: entry \"noicon.desktop\": icon \"velk-no-such-icon\" found "
+                                         "neither in the icon folders nor in the icon theme: drawn with the "
+                                         "generic application icon"),
+                    line.constData());
         }
         QVERIFY(run.out.contains("[Desktop Action x] in its desktop entry is ignored (Name)"));
     }
@@ -271,7 +349,8 @@ void TestGenerate::fileNamesALayoutCannotHoldAreLeftOut()
     Fixture::writeFile(apps + QStringLiteral("fine \u00fc & <ok>.desktop"), shown);
 
     const QString out = QDir::tempPath() + QStringLiteral("/names.rc");
-    const Run run = velkLayout({ QStringLiteral("generate"), QStringLiteral("--out"), out });
+    const Run run = velkLayout(
+        { QStringLiteral("generate"), QStringLiteral("--verbose"), QStringLiteral("--out"), out });
     QCOMPARE(run.status, 0);
     QCOMPARE(shortcutsOf(Fixture::readFile(out)), QStringList { "fine \u00fc & <ok>.desktop" });
     for (const char* name :
@@ -299,7 +378,8 @@ void TestGenerate::whatItWritesAlwaysLoads()
             entry(QByteArray(1000 * 1000, 'h'), "Categories=Utility;\n"));
 
     const QString out = QDir::tempPath() + QStringLiteral("/large.rc");
-    const Run run = velkLayout({ QStringLiteral("generate"), QStringLiteral("--out"), out });
+    const Run run = velkLayout(
+        { QStringLiteral("generate"), QStringLiteral("--verbose"), QStringLiteral("--out"), out });
     QCOMPARE(run.status, 0);
     const QStringList kept = shortcutsOf(Fixture::readFile(out));
     QVERIFY2(kept.size() > 400 && kept.size() < count, qPrintable(QString::number(kept.size())));

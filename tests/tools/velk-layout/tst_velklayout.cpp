@@ -68,9 +68,9 @@ private slots:
         const QString f = file;
         // The names are English only, and solitaire's desktop entry names no icon.
         QCOMPARE(QString::fromUtf8(run.out),
-            f + ":8: entry \"browser.desktop\" has no name in the layout's language \"de_DE\"\n" + f
+            f + ": note: one entry is drawn with the generic application icon (--verbose names it)\n" + f
+                + ":8: entry \"browser.desktop\" has no name in the layout's language \"de_DE\"\n" + f
                 + ":9: entry \"solitaire.desktop\" has no name in the layout's language \"de_DE\"\n" + f
-                + ":9: entry \"solitaire.desktop\" has no icon\n" + f
                 + ":10: entry \"chat.desktop\" is not shown for language \"de_DE\" (include: zh_TW zh_CN)\n"
                 + f + ":11: entry \"update.desktop\" has \"updatepack\" 1: skipped\n" + f
                 + ":12: entry \"toy.desktop\": folder \"toys\" not found in tab \"Play\": dropped\n");
@@ -132,8 +132,8 @@ private slots:
                };
         QTest::newRow("icon of the desktop entry nowhere")
             << QByteArray("<parcel simplecat='T' shortcut='c.desktop'/>") << QByteArray()
-            << QStringList { ":3: entry \"c.desktop\": icon \"velk-none\" found neither in the icon folders "
-                             "nor in the icon theme" };
+            << QStringList { ":3: note: entry \"c.desktop\": icon \"velk-none\" found neither in the icon "
+                             "folders nor in the icon theme: drawn with the generic application icon" };
         QTest::newRow("desktop entry that is a FIFO")
             << QByteArray("<parcel simplecat='T' shortcut='fifo.desktop'/>") << QByteArray()
             << QStringList { ":3: entry \"fifo.desktop\" gets no cell: desktop entry "
