@@ -3,6 +3,7 @@
 
 #include "categoryitem.h"
 #include "desktopentry.h"
+#include "entrydisplay.h"
 #include "launchable.h"
 #include "launchcounts.h"
 #include "searchtext.h"
@@ -88,8 +89,11 @@ SearchIndex::SearchIndex(std::vector<Candidate> candidates, const QString& lang)
                 = parseDesktopEntry(desktopEntryPath(candidate.shortcut), lang);
             if (!desktop)
                 continue; // such an entry never gets a cell
-            if (shown.isEmpty())
-                shown = desktop->name;
+            // The name the cell will show, by the rule every view follows;
+            // from a copy, as the catalogue may be gone by now.
+            CategoryItem named;
+            named.name = candidate.name;
+            shown = entryDisplay(named, &*desktop).name;
             localOther << desktop->genericName << desktop->keywords << desktop->comment;
             englishName = desktop->plainName;
             englishOther << desktop->plainGenericName << desktop->plainKeywords << desktop->plainComment;
