@@ -37,4 +37,6 @@ struct SimpleSettings {
     bool requireLogin = false;
     // What the site's administrator offers this user (layout, locks, kiosk).
     SiteConfig site;
+    // Typing in the grid finds programs; a kiosk's layout may switch it off.
+    bool searchEnabled = true;
 };

@@ -4,6 +4,7 @@
 #include "applicationitem.h"
 #include "categoryitem.h"
 #include "contentsview.h"
+#include "folderbar.h"
 #include "searchindex.h"
 #include "searchline.h"
 #include "simplecategory.h"
@@ -23,17 +24,17 @@ namespace {
 
 // Where the line sits on the bar: as far in as the folder path is drawn,
 // clear of the back button.
-constexpr int lineInset = 3;
+constexpr int lineInset = FolderBar::pathInset;
 constexpr int lineGap = 12;
 constexpr int lineMinimumHeight = 24;
 
-// What opens a search: text a person types, not a shortcut and not white space.
-bool isTypedText(const QKeyEvent* e)
+// Text a person types, not a shortcut. White space only goes on with a search.
+bool isTypedText(const QKeyEvent* e, bool blankToo)
 {
     if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
     const QString text = e->text();
-    if (text.isEmpty() || text.trimmed().isEmpty())
+    if (text.isEmpty() || (!blankToo && text.trimmed().isEmpty()))
         return false;
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
 }
@@ -133,9 +134,8 @@ void ContentsSearch::startBuilding()
     job->candidates = SearchIndex::collect(*settings);
     job->lang = settings->lang;
     build = job;
-    builder.reset(QThread::create([job] {
-        job->index = std::make_shared<const SearchIndex>(std::move(job->candidates), job->lang);
-    }));
+    builder.reset(QThread::create(
+        [job] { job->index = std::make_shared<const SearchIndex>(std::move(job->candidates), job->lang); }));
     const int built = generation;
     connect(builder.get(), &QThread::finished, this, [this, built] {
         if (built != generation || !builder)
@@ -166,7 +166,7 @@ const SearchIndex* ContentsSearch::readyIndex()
 bool ContentsSearch::takeKey(QKeyEvent* e)
 {
     if (!active) {
-        if (!isEnabled() || !isTypedText(e) || !view->isVisible())
+        if (!isEnabled() || !isTypedText(e, false) || !view->isVisible())
             return false;
         open(e->text());
         return true;
@@ -180,7 +180,7 @@ bool ContentsSearch::takeKey(QKeyEvent* e)
         searchLine->backspace();
         return true;
     }
-    if (isTypedText(e)) {
+    if (isTypedText(e, true)) {
         searchLine->setFocus();
         searchLine->insert(e->text());
         return true;
@@ -231,6 +231,8 @@ void ContentsSearch::close(bool goBack)
         return;
     }
     goingBack = true;
+    if (saved.tab.isEmpty())
+        view->showNothing();
     view->slotTabChanged(saved.tab);
     if (!saved.folderIds.isEmpty())
         view->openFolderPath(saved.folderIds);
@@ -261,7 +263,8 @@ void ContentsSearch::slotTextChanged(const QString& text)
 void ContentsSearch::showResults(const QString& text)
 {
     const SearchIndex* searched = readyIndex();
-    std::vector<CategoryItem*> found = searched ? searched->search(text, &counts) : std::vector<CategoryItem*>();
+    std::vector<CategoryItem*> found
+        = searched ? searched->search(text, &counts) : std::vector<CategoryItem*>();
     // What cannot be started right now is not offered, as in a tab.
     view->availability.begin();
     found.erase(std::remove_if(found.begin(), found.end(),
@@ -312,9 +315,25 @@ void ContentsSearch::slotGridKey(QKeyEvent* e)
     QApplication::sendEvent(view, &copy);
 }
 
-void ContentsSearch::launched(const CategoryItem& entry)
+bool ContentsSearch::launching(const ApplicationItem* item)
 {
-    counts.record(entry.shortcut, entry.extraArgs);
+    const CategoryItem* entry = nullptr;
+    for (const auto& [n, cell] : view->cells) {
+        if (cell->applicationItem() == item) {
+            entry = view->entries[size_t(n)];
+            break;
+        }
+    }
+    if (!entry)
+        return false;
+    if (!entry->isFolder) {
+        counts.record(entry->shortcut, entry->extraArgs);
+        return false;
+    }
+    if (!active)
+        return false;
+    openFolder(*entry);
+    return true;
 }
 
 bool ContentsSearch::locate(const CategoryContents* target, QString* tab, QStringList* folderIds) const

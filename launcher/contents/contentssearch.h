@@ -11,6 +11,7 @@
 #include <memory>
 
 class ContentsView;
+struct ApplicationItem;
 class QKeyEvent;
 class QThread;
 class SearchIndex;
@@ -50,11 +51,11 @@ public:
     bool takeKey(QKeyEvent* e);
     // The view shows a tab or folder of its own.
     void levelChanged();
-    // The program of `entry` was started from a cell.
-    void launched(const CategoryItem& entry);
-    // A folder among the results was chosen: it opens where the catalogue
-    // has it, once a double click on its cell could no longer be under way.
-    void openFolder(const CategoryItem& folder);
+    // A cell's record is about to be launched: a program's start is counted;
+    // a folder among the results opens where the catalogue has it, once a
+    // double click on its cell could no longer be under way, and true says
+    // that the view has nothing more to do.
+    bool launching(const ApplicationItem* item);
 
 private slots:
     void slotTextChanged(const QString& text);
@@ -79,6 +80,7 @@ private:
     void startBuilding();
     const SearchIndex* readyIndex();
     bool locate(const CategoryContents* target, QString* tab, QStringList* folderIds) const;
+    void openFolder(const CategoryItem& folder);
 
     ContentsView* view = nullptr;
     SimpleSettings* settings = nullptr;

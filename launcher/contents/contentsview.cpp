@@ -6,6 +6,7 @@
 #include "backgroundcache.h"
 #include "catalogueops.h"
 #include "categoryitem.h"
+#include "contentssearch.h"
 #include "densepicture.h"
 #include "folderbar.h"
 #include "launchable.h"
@@ -67,6 +68,9 @@ ContentsView::ContentsView(
     connect(returnTimer, &QTimer::timeout, this, &ContentsView::slotReturnToTab);
     availabilityPoll = new AvailabilityPoll(availability, this);
     connect(availabilityPoll, &AvailabilityPoll::due, this, &ContentsView::slotUpdateView);
+
+    search = new ContentsSearch(this);
+    search->reload(settings);
 }
 
 ContentsView::~ContentsView()
@@ -88,6 +92,7 @@ void ContentsView::reload(SimpleSettings* newSettings, const QString& tabLabel)
 {
     current = nullptr;
     settings = newSettings;
+    search->reload(settings);
     // Pictures may have changed along with the settings.
     backgrounds->dropChanged();
     loadBarImages();
@@ -122,6 +127,7 @@ void ContentsView::showNothing()
 void ContentsView::slotTabChanged(const QString& _text)
 {
     returnTimer->stop();
+    search->levelChanged();
     if (!settings)
         return;
     for (const auto& category : settings->categories) {
@@ -334,6 +340,8 @@ void ContentsView::highlight(int index)
 
 void ContentsView::keyPressEvent(QKeyEvent* e)
 {
+    if (search->takeKey(e))
+        return;
     const int count = int(entries.size());
     const int i = currentIndex;
     const int columns = page.columns();
@@ -418,7 +426,7 @@ void ContentsView::tabKey(bool backward)
 
 void ContentsView::slotLaunch(ApplicationItem* item)
 {
-    if (!item)
+    if (!item || search->launching(item))
         return;
     if (!item->isFolder) {
         emit launch(item);
@@ -489,6 +497,7 @@ void ContentsView::slotUpdateView()
 void ContentsView::focusInEvent(QFocusEvent* e)
 {
     QScrollArea::focusInEvent(e);
+    search->prepare();
     // The toolkit announces the view itself once this returns; what the user
     // is on is the highlighted cell, so that follows.
     QTimer::singleShot(0, this, [this] { ViewItemAccessible::announceFocus(current); });

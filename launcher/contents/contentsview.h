@@ -22,6 +22,7 @@ struct CategoryContents;
 struct CategoryItem;
 struct SimpleSettings;
 class AvailabilityPoll;
+class ContentsSearch;
 class QTimer;
 class UpArrowViewItem;
 class ViewItem;
@@ -139,4 +140,9 @@ private:
 
     // The view size the tab's page was composed for.
     QSize composedSize;
+
+    // Typing finds programs of the whole catalogue and shows them in this
+    // view's cells, on a page of its own (see ContentsSearch).
+    friend class ContentsSearch;
+    ContentsSearch* search = nullptr;
 };

@@ -59,7 +59,9 @@ void SearchLine::setColors(const QColor& text, const QColor& hint)
 
 void SearchLine::setResultCount(int count)
 {
-    const QString said = count == 0 ? tr("No results") : tr("%n result(s)", nullptr, count);
+    const QString said = count == 0 ? tr("No results")
+        : count == 1                ? tr("1 result")
+                                    : tr("%1 results").arg(count);
     if (said == accessibleDescription())
         return;
     setAccessibleDescription(said);

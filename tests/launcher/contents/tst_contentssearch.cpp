@@ -1,0 +1,317 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Finding a program by typing into the grid, with real X key presses: the
+// results in the view's own cells, Return on exactly the text typed, the way
+// back to where the user was, folders and favourites among the results.
+
+#include "applicationitem.h"
+#include "contentsfixture.h"
+#include "launchcounts.h"
+#include "searchline.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QSignalSpy>
+
+#include <algorithm>
+
+using namespace ContentsFixture;
+
+namespace {
+
+// The names the grid shows, in grid order.
+QStringList shownNames(const ContentsView& view)
+{
+    QList<ViewItem*> cells = cellsOf(view);
+    std::sort(cells.begin(), cells.end(), [](const ViewItem* a, const ViewItem* b) {
+        return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+    });
+    QStringList names;
+    for (const ViewItem* cell : cells)
+        names << cell->applicationItem()->name;
+    return names;
+}
+
+QString highlightedName(const ContentsView& view)
+{
+    for (const ViewItem* cell : cellsOf(view)) {
+        if (cell->isSelected())
+            return cell->applicationItem()->name;
+    }
+    return {};
+}
+
+// Each character as the keyboard sends it, without waiting for the
+// launcher: as fast as a person types, and faster.
+void type(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c == QLatin1Char(' '))
+            XSupport::pressKey("space");
+        else if (c.isUpper())
+            XSupport::pressKey(QString(c.toLower()).toLatin1().constData(), { QStringLiteral("Shift_L") });
+        else
+            XSupport::pressKey(QString(c).toLatin1().constData());
+    }
+}
+
+} // namespace
+
+class TestContentsSearch : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void returnStartsFirstResultOfTextTyped_data();
+    void returnStartsFirstResultOfTextTyped();
+    void goesBackToWhereTheUserWas_data();
+    void goesBackToWhereTheUserWas();
+    void resultsWorkAsATab();
+    void folderAmongResultsOpensInPlace();
+    void favouritesAndEveryTabOnce();
+    void startsCountedFirstAmongEquals();
+    void switchedOffTypingDoesNothing();
+
+private:
+    void show();
+    SearchLine* line() const { return view->findChild<SearchLine*>(); }
+
+    std::unique_ptr<SimpleSettings> settings;
+    std::unique_ptr<ContentsView> view;
+    QStringList launched;
+    QString background;
+};
+
+void TestContentsSearch::initTestCase()
+{
+    background = savePicture(QStringLiteral("bg.png"), solid(QSize(800, 400), pageColor));
+}
+
+void TestContentsSearch::init()
+{
+    XSupport::movePointer(QPoint(1020, 760));
+    QFile::remove(LaunchCounts::filePath());
+    launched.clear();
+    // Three tabs: the favourites, "Office" with a folder two deep, "Play".
+    settings = makeSettings();
+    auto* favorites = addTab(*settings, QStringLiteral("Favorites"), background);
+    addApp(*favorites->contents, QStringLiteral("Mousepad"))->isFavorite = true;
+    addApp(*favorites->contents, QStringLiteral("Pinned Notes"))->isFavorite = true;
+    auto* office = addTab(*settings, QStringLiteral("Office"), background);
+    auto* letters = addFolder(*office->contents, QStringLiteral("letters"), QStringLiteral("Letters"));
+    auto* drafts = addFolder(*letters->contents, QStringLiteral("drafts"), QStringLiteral("Drafts"));
+    addApp(*drafts->contents, QStringLiteral("Draft Writer"));
+    addApps(*letters->contents, 3, QStringLiteral("Letter "));
+    for (const char* name : { "Mousepad", "Calendar", "Galculator", "Gallery", "Notes" })
+        addApp(*office->contents, QLatin1String(name));
+    auto* play = addTab(*settings, QStringLiteral("Play"), background);
+    addApps(*play->contents, 12, QStringLiteral("Game "));
+    addApp(*play->contents, QStringLiteral("Galculator"));
+}
+
+void TestContentsSearch::cleanup()
+{
+    view.reset();
+    settings.reset();
+}
+
+void TestContentsSearch::show()
+{
+    view = std::make_unique<ContentsView>(settings.get(), nullptr);
+    connect(
+        view.get(), &ContentsView::launch, this, [this](ApplicationItem* item) { launched << item->name; });
+    QVERIFY(showAt(*view, QSize(800, 400)));
+    view->slotTabChanged(QStringLiteral("Office"));
+    QVERIFY(view->hasFocus());
+}
+
+void TestContentsSearch::returnStartsFirstResultOfTextTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("results");
+    QTest::addColumn<QStringList>("started");
+
+    QTest::newRow("what the highlight was on is not started")
+        << "gal" << QStringList { "Galculator", "Gallery" } << QStringList { "Galculator" };
+    QTest::newRow("the last letter counts")
+        << "gall" << QStringList { "Gallery", "Galculator" } << QStringList { "Gallery" };
+    QTest::newRow("capitals and an abbreviation")
+        << "DW" << QStringList { "Draft Writer" } << QStringList { "Draft Writer" };
+    QTest::newRow("no result, nothing started") << "galz" << QStringList {} << QStringList {};
+}
+
+void TestContentsSearch::returnStartsFirstResultOfTextTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, results);
+    QFETCH(QStringList, started);
+
+    show();
+    // The highlight is on the first cell of the tab, a folder.
+    InputCounter counter(view.get());
+    type(typed);
+    XSupport::pressKey("Return");
+    const auto capitals = std::count_if(typed.begin(), typed.end(), [](QChar c) { return c.isUpper(); });
+    QTRY_COMPARE(counter.keys, int(typed.size() + capitals) + 1);
+    QCOMPARE(line()->text(), typed);
+    QVERIFY(line()->isVisible());
+    QCOMPARE(shownNames(*view), results);
+    QCOMPARE(launched, started);
+    const QString count = results.isEmpty() ? QStringLiteral("No results")
+        : results.size() == 1               ? QStringLiteral("1 result")
+                                            : QStringLiteral("%1 results").arg(results.size());
+    QCOMPARE(line()->accessibleDescription(), count);
+}
+
+void TestContentsSearch::goesBackToWhereTheUserWas_data()
+{
+    QTest::addColumn<bool>("inFolder");
+    QTest::addColumn<QString>("leave"); // the keys that end the search
+
+    QTest::newRow("tab, Escape") << false << "Escape";
+    QTest::newRow("tab, line emptied") << false << "BackSpace";
+    QTest::newRow("folder, Escape") << true << "Escape";
+    QTest::newRow("folder, line emptied") << true << "BackSpace";
+}
+
+void TestContentsSearch::goesBackToWhereTheUserWas()
+{
+    QFETCH(bool, inFolder);
+    QFETCH(QString, leave);
+
+    show();
+    if (inFolder) {
+        XSupport::pressKey("Return");
+        QTRY_VERIFY(backButton(*view)->isVisible());
+    }
+    XSupport::pressKey("Right");
+    XSupport::pressKey("Right");
+    const QStringList before = shownNames(*view);
+    const QString highlighted = highlightedName(*view);
+    QTRY_COMPARE(highlighted, before.value(2));
+
+    type(QStringLiteral("ga"));
+    QTRY_COMPARE(line()->text(), QStringLiteral("ga"));
+    QVERIFY(shownNames(*view) != before);
+    // Leaving from the grid works as well as from the line.
+    XSupport::pressKey("Down");
+    QTRY_VERIFY(view->hasFocus());
+    const int presses = leave == QLatin1String("Escape") ? 1 : 2;
+    for (int i = 0; i < presses; ++i)
+        XSupport::pressKey(leave.toLatin1().constData());
+
+    QTRY_VERIFY(!line()->isVisible());
+    QCOMPARE(shownNames(*view), before);
+    QCOMPARE(highlightedName(*view), highlighted);
+    QCOMPARE(backButton(*view)->isVisible(), inFolder);
+    QVERIFY(view->hasFocus());
+    QCOMPARE(line()->text(), QString());
+}
+
+void TestContentsSearch::resultsWorkAsATab()
+{
+    show();
+    type(QStringLiteral("game"));
+    QTRY_COMPARE(shownNames(*view).size(), 12);
+    QCOMPARE(highlightedName(*view), QStringLiteral("Game 0"));
+    // Arrows move the highlight as in a tab; Return starts what it is on.
+    XSupport::pressKey("Down");
+    QTRY_COMPARE(highlightedName(*view), QStringLiteral("Game 5"));
+    XSupport::pressKey("Right");
+    QTRY_COMPARE(highlightedName(*view), QStringLiteral("Game 6"));
+    XSupport::pressKey("Return");
+    QTRY_COMPARE(launched, QStringList { "Game 6" });
+    // The launch lock holds for Return on the line too.
+    XSupport::pressKey("Return");
+    XSupport::pressKey("Return");
+    InputCounter counter(view.get());
+    XSupport::pressKey("Shift_L");
+    QTRY_COMPARE(counter.keys, 1);
+    QCOMPARE(launched, QStringList { "Game 6" });
+
+    // Typing goes on in the line, from the grid.
+    type(QStringLiteral(" 1"));
+    QTRY_COMPARE(line()->text(), QStringLiteral("game 1"));
+    QTRY_COMPARE(shownNames(*view), (QStringList { "Game 1", "Game 10", "Game 11" }));
+    QVERIFY(line()->hasFocus());
+
+    // The pointer highlights; a click starts.
+    const QList<ViewItem*> cells = cellsOf(*view);
+    ViewItem* third = *std::find_if(cells.begin(), cells.end(),
+        [](const ViewItem* c) { return c->applicationItem()->name == QLatin1String("Game 11"); });
+    XSupport::movePointer(onScreen(*view, third->geometry().center()));
+    XSupport::movePointer(onScreen(*view, third->geometry().center() + QPoint(2, 2)));
+    QTRY_COMPARE(highlightedName(*view), QStringLiteral("Game 11"));
+    XSupport::click(onScreen(*view, third->geometry().center()));
+    QTRY_COMPARE(launched, (QStringList { "Game 6", "Game 11" }));
+}
+
+void TestContentsSearch::folderAmongResultsOpensInPlace()
+{
+    show();
+    type(QStringLiteral("drafts"));
+    QTRY_COMPARE(shownNames(*view), QStringList { "Drafts" });
+    XSupport::pressKey("Return");
+    // Opened where it lives, two deep in "Office", once a double click is over.
+    QTRY_COMPARE(shownNames(*view), QStringList { "Draft Writer" });
+    QVERIFY(!line()->isVisible());
+    QVERIFY(backButton(*view)->isVisible());
+    QVERIFY(launched.isEmpty());
+    // The back button's way: to the tab.
+    XSupport::pressKey("Escape");
+    QTRY_VERIFY(!backButton(*view)->isVisible());
+    QCOMPARE(shownNames(*view).value(0), QStringLiteral("Letters"));
+}
+
+void TestContentsSearch::favouritesAndEveryTabOnce()
+{
+    show();
+    // Only in the favourites; in two tabs and the favourites.
+    type(QStringLiteral("pinned"));
+    QTRY_COMPARE(shownNames(*view), QStringList { "Pinned Notes" });
+    XSupport::pressKey("Escape");
+    QTRY_VERIFY(!line()->isVisible());
+    type(QStringLiteral("galcu"));
+    QTRY_COMPARE(shownNames(*view), QStringList { "Galculator" });
+    type(QStringLiteral("x"));
+    QTRY_COMPARE(line()->accessibleDescription(), QStringLiteral("No results"));
+    QCOMPARE(shownNames(*view), QStringList {});
+}
+
+void TestContentsSearch::startsCountedFirstAmongEquals()
+{
+    show();
+    type(QStringLiteral("gall"));
+    XSupport::pressKey("Return");
+    QTRY_COMPARE(launched, QStringList { "Gallery" });
+    XSupport::pressKey("Escape");
+    QTRY_VERIFY(!line()->isVisible());
+    LaunchCounts counts;
+    counts.load();
+    QVERIFY(!counts.isEmpty());
+
+    // A new catalogue reads the counts again.
+    view->reload(settings.get(), QStringLiteral("Office"));
+    type(QStringLiteral("gal"));
+    QTRY_COMPARE(shownNames(*view), (QStringList { "Gallery", "Galculator" }));
+}
+
+void TestContentsSearch::switchedOffTypingDoesNothing()
+{
+    settings->searchEnabled = false;
+    show();
+    const QStringList before = shownNames(*view);
+    InputCounter counter(view.get());
+    type(QStringLiteral("gal"));
+    XSupport::pressKey("Return");
+    QTRY_COMPARE(counter.keys, 4);
+    QVERIFY(!line()->isVisible());
+    // Return acted on the tab as always: the folder it was on opens.
+    QTRY_VERIFY(backButton(*view)->isVisible());
+    QVERIFY(launched.isEmpty());
+    Q_UNUSED(before);
+}
+
+QTEST_MAIN(TestContentsSearch)
+#include "tst_contentssearch.moc"
