@@ -86,7 +86,7 @@ struct EntryElement {
     Range excludes;
 };
 
-enum class Kind { Other, Images, Tab, Folder, Entry, Name, Desc, Include, Exclude };
+enum class Kind { Other, Images, Search, Tab, Folder, Entry, Name, Desc, Include, Exclude };
 
 // A record nested in record elements takes part in the texts of every one of
 // them; this bounds what such nesting may cost (a file without nested
@@ -117,6 +117,9 @@ public:
             break;
         case Kind::Images:
             readImages(attributes, line);
+            break;
+        case Kind::Search:
+            readSearch(attributes, line);
             break;
         case Kind::Tab:
             index = readTab(attributes, line);
@@ -165,6 +168,7 @@ public:
             break;
         case Kind::Other:
         case Kind::Images:
+        case Kind::Search:
             break;
         }
     }
@@ -205,6 +209,9 @@ public:
     {
         buildImages();
         buildColours();
+        m_settings->searchEnabled = m_searchEnabled;
+        if (m_diagnostics && !m_searchEnabled)
+            m_diagnostics->searchSwitchedOff(m_searchLine);
         buildTabs();
         buildFolders();
         buildEntries();
@@ -231,6 +238,7 @@ private:
             { "include", Kind::Include },
             { "exclude", Kind::Exclude },
             { "backgroundimage", Kind::Images },
+            { "search", Kind::Search },
         };
         for (const auto& [name, kind] : kinds) {
             if (tag == QLatin1String(name))
@@ -315,6 +323,23 @@ private:
         } else if (m_diagnostics) {
             m_laterImagesLines.push_back(line);
         }
+    }
+
+    // <search enabled="false"/> switches typing to search off, for a kiosk;
+    // the first such element counts.
+    void readSearch(const QXmlStreamAttributes& attributes, int line)
+    {
+        if (m_searchLine) {
+            report(line, tr("second \"search\" element ignored"));
+            return;
+        }
+        m_searchLine = line;
+        const QStringView enabled = attributes.value(QLatin1String("enabled"));
+        if (enabled == QLatin1String("false"))
+            m_searchEnabled = false;
+        else if (enabled != QLatin1String("true"))
+            report(line,
+                tr("\"search\" element: \"enabled\" is neither \"true\" nor \"false\"; search stays on"));
     }
 
     int readTab(const QXmlStreamAttributes& attributes, int line)
@@ -676,6 +701,8 @@ private:
     qint64 m_textWork = 0;
 
     int m_imagesLine = 0;
+    int m_searchLine = 0;
+    bool m_searchEnabled = true;
     QString m_images[std::size(images)];
     std::vector<int> m_laterImagesLines;
     std::deque<TabElement> m_tabs;

@@ -21,4 +21,6 @@ public:
     virtual void itemLoaded(const CategoryItem&, int /*line*/) { }
     // The line of the "backgroundimage" element that set the skin pictures, 0 when the defaults apply.
     virtual void skinImagesLoaded(int /*line*/) { }
+    // The layout switches typing to search off (at the "search" element's line).
+    virtual void searchSwitchedOff(int /*line*/) { }
 };

@@ -75,6 +75,29 @@
     </message>
 </context>
 <context>
+    <name>SearchLine</name>
+    <message>
+        <source>Type the name of a program</source>
+        <translation>Namen eines Programms eingeben</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Suche</translation>
+    </message>
+    <message>
+        <source>No results</source>
+        <translation>Keine Ergebnisse</translation>
+    </message>
+    <message>
+        <source>1 result</source>
+        <translation>1 Ergebnis</translation>
+    </message>
+    <message>
+        <source>%1 results</source>
+        <translation>%1 Ergebnisse</translation>
+    </message>
+</context>
+<context>
     <name>VelkCustomizerWidget</name>
     <message>
         <location filename="../../customizer/velkcustomizerwidget.cpp" line="+218"/>

@@ -174,6 +174,28 @@ private slots:
         QCOMPARE(findItem(settings.categories, "toy.desktop", ""), nullptr);
     }
 
+    void searchSwitch_data()
+    {
+        QTest::addColumn<QByteArray>("element");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("on unless the layout says") << QByteArray() << true;
+        QTest::newRow("off for a kiosk") << QByteArray("<search enabled=\"false\"/>") << false;
+        QTest::newRow("on when said") << QByteArray("<search enabled=\"true\"/>") << true;
+        QTest::newRow("anything else keeps it on") << QByteArray("<search enabled=\"no\"/>") << true;
+        QTest::newRow("the first element counts")
+            << QByteArray("<search enabled=\"false\"/><search enabled=\"true\"/>") << false;
+    }
+
+    void searchSwitch()
+    {
+        QFETCH(QByteArray, element);
+        QFETCH(bool, enabled);
+        Fixture::writeFile(privateLayout(), "<r><simplecat id=\"T\"/>" + element + "</r>");
+        SimpleSettings settings;
+        QVERIFY(loadSettings(&settings));
+        QCOMPARE(settings.searchEnabled, enabled);
+    }
+
     void colours_data()
     {
         QTest::addColumn<QByteArray>("mode");

@@ -159,6 +159,11 @@ void LayoutChecker::skinImagesLoaded(int line)
     m_skinLine = line;
 }
 
+void LayoutChecker::searchSwitchedOff(int line)
+{
+    m_searchOffLine = line;
+}
+
 void LayoutChecker::checkPicture(const QString& file, int line, const QString& what, const QString& path)
 {
     if (!QFileInfo(path).isFile())
@@ -167,6 +172,9 @@ void LayoutChecker::checkPicture(const QString& file, int line, const QString& w
 
 void LayoutChecker::checkCatalogue(const SimpleSettings& settings, const QString& layoutFile)
 {
+    // Deliberate for a kiosk, and worth knowing when users ask why typing finds nothing.
+    if (!settings.searchEnabled)
+        note(layoutFile, m_searchOffLine, tr("typing to search is switched off"));
     const std::pair<const char*, const QString*> skin[] = {
         { "barBackground", &settings.barBackground },
         { "selTabLeft", &settings.selTabLeft },

@@ -33,6 +33,7 @@ public:
     void tabLoaded(const SimpleCategory& tab, int line) override;
     void itemLoaded(const CategoryItem& item, int line) override;
     void skinImagesLoaded(int line) override;
+    void searchSwitchedOff(int line) override;
 
     // Checks the loaded catalogue; `layoutFile` is the file it came from.
     void checkCatalogue(const SimpleSettings& settings, const QString& layoutFile);
@@ -63,6 +64,7 @@ private:
     std::vector<std::pair<const SimpleCategory*, int>> m_tabs;
     std::vector<std::pair<const CategoryItem*, int>> m_items;
     int m_skinLine = 0;
+    int m_searchOffLine = 0;
     bool m_verbose = false;
     int m_notInstalled = 0;
     int m_untranslated = 0;

@@ -95,6 +95,14 @@ private slots:
             << QByteArray("<parcel simplecat='T' shortcut='gone.desktop'/>") << QByteArray()
             << QStringList { ":3: note: entry \"gone.desktop\" is not available: desktop entry not found: "
                              "/usr/share/applications/gone.desktop" };
+        QTest::newRow("search switched off for a kiosk")
+            << QByteArray("<search enabled='false'/>") << QByteArray()
+            << QStringList { ":3: note: typing to search is switched off" };
+        QTest::newRow("search switch misspelt")
+            << QByteArray("<search enabled='off'/>\n<search enabled='false'/>") << QByteArray()
+            << QStringList { ":3: \"search\" element: \"enabled\" is neither \"true\" nor \"false\"; "
+                             "search stays on",
+                   ":4: second \"search\" element ignored" };
         QTest::newRow("missing command")
             << QByteArray("<parcel simplecat='T' extraargs='sudo -E /opt/none -x'/>") << QByteArray()
             << QStringList { ":3: entry \"sudo -E /opt/none -x\" is not available: "
