@@ -113,7 +113,7 @@ void TestContentsInput::keyTable_data()
     QTest::newRow("rightFromLastStays") << 6 << "Right" << 6;
     QTest::newRow("homeGoesToFirst") << 4 << "Home" << 0;
     QTest::newRow("endGoesToLast") << 1 << "End" << 6;
-    QTest::newRow("otherKeyDoesNothing") << 3 << "a" << 3;
+    QTest::newRow("otherKeyDoesNothing") << 3 << "F5" << 3;
 }
 
 void TestContentsInput::keyTable()

@@ -188,8 +188,8 @@ void TestContentsSearch::goesBackToWhereTheUserWas()
     XSupport::pressKey("Right");
     XSupport::pressKey("Right");
     const QStringList before = shownNames(*view);
+    QTRY_COMPARE(highlightedName(*view), before.value(2));
     const QString highlighted = highlightedName(*view);
-    QTRY_COMPARE(highlighted, before.value(2));
 
     type(QStringLiteral("ga"));
     QTRY_COMPARE(line()->text(), QStringLiteral("ga"));

@@ -7,7 +7,9 @@ way a real one does.
                                   depth, role, name, description, states,
                                   x, y, width, height (tab separated)
   screenreader.py listen          prints "ready", then one line per object
-                                  that gains the focus: role, name, description
+                                  that gains the focus ("focus", role, name,
+                                  description) and one per object whose
+                                  description changes ("description", the same)
 """
 import sys
 import time
@@ -63,7 +65,12 @@ def listen():
         source = event.source
         print(fields("focus", source.getRoleName(), source.name, source.description), flush=True)
 
+    def described(event):
+        source = event.source
+        print(fields("description", source.getRoleName(), source.name, source.description), flush=True)
+
     pyatspi.Registry.registerEventListener(focused, "object:state-changed:focused")
+    pyatspi.Registry.registerEventListener(described, "object:property-change:accessible-description")
     print("ready", flush=True)
     pyatspi.Registry.start()
     return 0

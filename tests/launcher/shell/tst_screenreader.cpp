@@ -75,6 +75,8 @@ private slots:
     void cleanup();
     void readsTheLauncher_data();
     void readsTheLauncher();
+    void hearsTheSearch_data();
+    void hearsTheSearch();
     void readsTheLoginPage_data();
     void readsTheLoginPage();
     void readsTheCustomiser_data();
@@ -89,6 +91,9 @@ private:
     // The role and name of the object that last gained the focus.
     QString lastAnnounced();
     bool announced(const QString& name, const QString& role = QStringLiteral("push button"));
+    // Whether the object named `name` came to say `description`, heard
+    // after the focus line numbered `from`.
+    bool described(const QString& name, const QString& description, qsizetype from);
 
     QProcess bus;
     QProcessEnvironment environment;
@@ -299,6 +304,76 @@ void TestScreenReader::readsTheLauncher()
     QVERIFY(backButton->states.contains(QLatin1String("showing")));
     XSupport::pressKey("Escape");
     QVERIFY(announced(play[0]));
+}
+
+bool TestScreenReader::described(const QString& name, const QString& description, qsizetype from)
+{
+    const auto heard = [&] {
+        for (qsizetype i = from; i < focusLines.size(); ++i) {
+            const QList<QByteArray> f = focusLines[i].split('\t');
+            if (f.size() >= 4 && f[0] == "description" && QString::fromUtf8(f[2]) == name
+                && QString::fromUtf8(f[3]) == description)
+                return true;
+        }
+        return false;
+    };
+    const bool ok = QTest::qWaitFor(heard, 10000);
+    if (!ok)
+        qWarning() << "no description" << description << "for" << name << "in" << focusLines.mid(from);
+    return ok;
+}
+
+void TestScreenReader::hearsTheSearch_data()
+{
+    QTest::addColumn<QByteArray>("locale");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QByteArray>("typed");
+    QTest::addColumn<QString>("found");
+    QTest::addColumn<QString>("one");
+    QTest::addColumn<QString>("none");
+    QTest::addColumn<QString>("first"); // the first cell of the first tab
+
+    QTest::newRow("English") << QByteArray("C.UTF-8") << "Search" << QByteArray("calc") << "Calculator"
+                             << "1 result"
+                             << "No results"
+                             << "Terminal";
+    QTest::newRow("German") << QByteArray("de_DE.UTF-8") << "Suche" << QByteArray("tasch") << "Taschenrechner"
+                            << "1 Ergebnis"
+                            << "Keine Ergebnisse"
+                            << "Terminal";
+}
+
+void TestScreenReader::hearsTheSearch()
+{
+    QFETCH(QByteArray, locale);
+    QFETCH(QString, line);
+    QFETCH(QByteArray, typed);
+    QFETCH(QString, found);
+    QFETCH(QString, one);
+    QFETCH(QString, none);
+    QFETCH(QString, first);
+
+    startLauncher(locale);
+    QVERIFY(announced(first));
+    // Typing in the grid: the line takes the focus, says what it is and
+    // how many results the text has.
+    qsizetype from = focusLines.size();
+    for (const char c : typed)
+        XSupport::pressKey(QByteArray(1, c).constData());
+    QVERIFY(announced(line, QStringLiteral("text")));
+    QVERIFY(described(line, one, from));
+    tree("results");
+    // Into the results: the highlighted one is heard.
+    XSupport::pressKey("Down");
+    QVERIFY(announced(found));
+    // More letters from the grid go to the line.
+    from = focusLines.size();
+    XSupport::pressKey("q");
+    QVERIFY(announced(line, QStringLiteral("text")));
+    QVERIFY(described(line, none, from));
+    // Escape: back where the user was, heard as such.
+    XSupport::pressKey("Escape");
+    QVERIFY(announced(first));
 }
 
 void TestScreenReader::readsTheLoginPage_data()
