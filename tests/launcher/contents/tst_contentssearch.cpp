@@ -10,7 +10,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QSignalSpy>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -53,6 +55,21 @@ void type(const QString& text)
             XSupport::pressKey(QString(c).toLatin1().constData());
     }
 }
+
+// The keys whose release reached a window, in order.
+class KeyLog : public QObject {
+public:
+    explicit KeyLog(QWidget* window) { window->windowHandle()->installEventFilter(this); }
+    QList<int> released;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyRelease)
+            released << static_cast<QKeyEvent*>(e)->key();
+        return false;
+    }
+};
 
 } // namespace
 
@@ -222,12 +239,13 @@ void TestContentsSearch::resultsWorkAsATab()
     QTRY_COMPARE(highlightedName(*view), QStringLiteral("Game 6"));
     XSupport::pressKey("Return");
     QTRY_COMPARE(launched, QStringList { "Game 6" });
-    // The launch lock holds for Return on the line too.
+    // The launch lock holds for Return in the results as in a tab: once the
+    // Shift pressed after them has arrived, both Returns have been handled.
+    KeyLog keys(view.get());
     XSupport::pressKey("Return");
     XSupport::pressKey("Return");
-    InputCounter counter(view.get());
     XSupport::pressKey("Shift_L");
-    QTRY_COMPARE(counter.keys, 1);
+    QTRY_VERIFY(keys.released.contains(Qt::Key_Shift));
     QCOMPARE(launched, QStringList { "Game 6" });
 
     // Typing goes on in the line, from the grid.
