@@ -98,7 +98,8 @@ ContentsSearch::~ContentsSearch()
 
 bool ContentsSearch::isEnabled() const
 {
-    return settings && settings->searchEnabled;
+    // Off when the layout says so, or the site's administrator for this user.
+    return settings && settings->searchEnabled && settings->site.search;
 }
 
 void ContentsSearch::reload(SimpleSettings* newSettings)

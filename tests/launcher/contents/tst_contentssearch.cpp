@@ -88,6 +88,7 @@ private slots:
     void folderAmongResultsOpensInPlace();
     void favouritesAndEveryTabOnce();
     void startsCountedFirstAmongEquals();
+    void switchedOffTypingDoesNothing_data();
     void switchedOffTypingDoesNothing();
 
 private:
@@ -315,11 +316,18 @@ void TestContentsSearch::startsCountedFirstAmongEquals()
     QTRY_COMPARE(shownNames(*view), (QStringList { "Gallery", "Galculator" }));
 }
 
+void TestContentsSearch::switchedOffTypingDoesNothing_data()
+{
+    QTest::addColumn<bool>("byLayout");
+    QTest::newRow("by the layout") << true;
+    QTest::newRow("by the site") << false;
+}
+
 void TestContentsSearch::switchedOffTypingDoesNothing()
 {
-    settings->searchEnabled = false;
+    QFETCH(bool, byLayout);
+    (byLayout ? settings->searchEnabled : settings->site.search) = false;
     show();
-    const QStringList before = shownNames(*view);
     InputCounter counter(view.get());
     type(QStringLiteral("gal"));
     XSupport::pressKey("Return");
@@ -328,7 +336,6 @@ void TestContentsSearch::switchedOffTypingDoesNothing()
     // Return acted on the tab as always: the folder it was on opens.
     QTRY_VERIFY(backButton(*view)->isVisible());
     QVERIFY(launched.isEmpty());
-    Q_UNUSED(before);
 }
 
 QTEST_MAIN(TestContentsSearch)
