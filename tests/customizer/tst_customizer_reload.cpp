@@ -283,8 +283,9 @@ void TestCustomizerReload::editorFromItsCellInAGermanSession()
     session.setProcessChannelMode(QProcess::ForwardedChannels);
     session.start(QStringLiteral(VELK_SESSION_PATH), {});
     QVERIFY(session.waitForStarted());
+    // The session's own end, which takes the launcher with it.
     auto stop = qScopeGuard([&session] {
-        session.kill();
+        session.terminate();
         session.waitForFinished();
     });
     const auto editorCell = [&] {

@@ -1,0 +1,155 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// velk-session: the X session that display managers start as "VelkLauncher".
+// A freedesktop session around the launcher: a session bus when there is
+// none, the desktop's names, the XDG Autostart entries (the accessibility
+// bus, a screen reader, the user folders), the window manager and the task
+// list kept running, and, when the launcher ends or the session is asked to
+// end (SIGTERM to $VELK_SESSION_PID), the normal end of all of them.
+//
+// "velk-session PROGRAM [ARGS...]" runs one of the session's own programs
+// (the favourites editor) in the session's language instead.
+
+#include "autostart.h"
+#include "programlookup.h"
+#include "rootwindow.h"
+#include "sessionbus.h"
+#include "supervisor.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The name of this desktop in XDG_CURRENT_DESKTOP, which autostart entries
+// and menus match against; also the session entry's DesktopNames.
+constexpr char desktopName[] = "Velk";
+
+std::string environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+// One language for everything the session shows: the launcher and the
+// favourites editor take their language from LC_ALL alone, and display
+// managers set LANG. Without LC_ALL they get the user's language for
+// messages in LC_ALL, and VELK_SESSION_LC_ALL tells the launcher that LC_ALL
+// is its own, so the programs it starts get the user's locale settings back.
+std::vector<std::string> sessionLanguage()
+{
+    if (!environment("LC_ALL").empty())
+        return {};
+    std::string language = environment("LC_MESSAGES");
+    if (language.empty())
+        language = environment("LANG");
+    if (language.empty())
+        return {};
+    return { "LC_ALL=" + language, "VELK_SESSION_LC_ALL=1" };
+}
+
+[[noreturn]] void runInSessionLanguage(char** argv)
+{
+    // putenv keeps the strings: they live until exec.
+    static std::vector<std::string> settings = sessionLanguage();
+    for (std::string& each : settings)
+        putenv(each.data());
+    execvp(argv[0], argv);
+    std::fprintf(stderr, "velk-session: cannot run %s\n", argv[0]);
+    std::exit(127);
+}
+
+bool readable(const char* path)
+{
+    return access(path, R_OK) == 0;
+}
+
+// Openbox with the session's own configuration: no root menu (the page is the
+// desktop, and the menu would open a terminal and an "Exit" no administrator
+// offered), none of the launcher's keys. The administrator's own file wins.
+Supervisor::Program windowManager()
+{
+    Supervisor::Program program;
+    program.role = Supervisor::Role::Kept;
+    if (!findProgram("openbox").empty()) {
+        program.name = "openbox";
+        program.argv = { "openbox", "--sm-disable" };
+        const char* config
+            = readable(VELK_OPENBOX_SITE_CONFIG) ? VELK_OPENBOX_SITE_CONFIG : VELK_OPENBOX_CONFIG;
+        if (readable(config))
+            program.argv.insert(program.argv.end(), { "--config-file", config });
+    } else if (!findProgram("x-window-manager").empty()) {
+        program.name = "x-window-manager";
+        program.argv = { "x-window-manager" };
+    }
+    return program;
+}
+
+void startAutostartEntries(Supervisor& supervisor)
+{
+    for (const AutostartEntry& entry : autostartEntries(autostartContextFromEnvironment())) {
+        if (findProgram(entry.argv.front()).empty()) {
+            std::fprintf(stderr, "velk-session: %s: %s is not installed\n", entry.file.c_str(),
+                entry.argv.front().c_str());
+            continue;
+        }
+        supervisor.start({ entry.name.empty() ? entry.file : entry.name, entry.argv, Supervisor::Role::Once,
+            entry.workingDirectory, {}, -1 });
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1)
+        runInSessionLanguage(argv + 1);
+
+    Supervisor supervisor;
+    // Everything the session starts knows how to end it.
+    setenv("VELK_SESSION_PID", std::to_string(getpid()).c_str(), 1);
+    setenv("XDG_CURRENT_DESKTOP", desktopName, 1);
+    // The display manager names the session after its entry; kept when set.
+    setenv("XDG_SESSION_DESKTOP", desktopName, 0);
+    setenv("XDG_SESSION_TYPE", "x11", 0);
+    ensureSessionBus(supervisor);
+
+    {
+        RootWindow root;
+        if (!root.connected())
+            std::fprintf(
+                stderr, "velk-session: cannot open the display \"%s\"\n", environment("DISPLAY").c_str());
+        // Before the autostart entries start the session's own accessibility bus.
+        root.removeProperty("AT_SPI_BUS");
+
+        // A session started inside a desktop that has its window manager
+        // keeps that one.
+        if (!root.waitForWindowManager(0)) {
+            const Supervisor::Program manager = windowManager();
+            if (manager.argv.empty())
+                std::fprintf(stderr,
+                    "velk-session: no window manager found (install openbox); starting without one.\n");
+            else if (supervisor.start(manager) > 0)
+                // The launcher asks the window manager for its window roles:
+                // asked before it has announced itself, they are lost.
+                root.waitForWindowManager(5000);
+        }
+    }
+
+    // The task list: the way back to every open program, and a clock. The
+    // launcher is the desktop and stays below the programs.
+    if (!findProgram("tint2").empty() && readable(VELK_PANEL_CONFIG))
+        supervisor.start(
+            { "tint2", { "tint2", "-c", VELK_PANEL_CONFIG }, Supervisor::Role::Kept, {}, {}, -1 });
+
+    startAutostartEntries(supervisor);
+
+    if (supervisor.start(
+            { "VelkLauncher", { VELK_LAUNCHER_PATH }, Supervisor::Role::Main, {}, sessionLanguage(), -1 })
+        < 0)
+        return 1;
+    return supervisor.run();
+}
