@@ -15,6 +15,7 @@
 #include "maintabbar.h"
 #include "paths.h"
 #include "rootwindowcolor.h"
+#include "sessionhelpers.h"
 #include "simplesettings.h"
 #include "viewitem.h"
 #include "windowhints.h"
@@ -193,8 +194,8 @@ void MainWidget::showLauncher()
     followWorkArea();
     if (tabBar->count() > 0)
         contentsView->slotTabChanged(tabBar->tabText(0));
-    startCommand("(sleep 10; killall -USR1 netwatch battwatch)&");
-    startCommand("(sleep 10; DriveKeeper mount)&");
+    for (const QByteArray& command : sessionHelperCommands())
+        startCommand(command);
     finishCommands();
 }
 

@@ -357,7 +357,8 @@ void TestCustomizerReload::editorFromItsCellInAGermanSession()
     // The launcher has reloaded: its Favorites tab holds a second cell.
     const QRect grid(0, 60, screen.width(), screen.height() - 60);
     QTRY_VERIFY_WITH_TIMEOUT(XSupport::grabScreen().copy(grid) != before.copy(grid), 10000);
-    QVERIFY(editorCell().x() >= 0);
+    // The first changed picture may be one the grid is still being drawn in.
+    QTRY_VERIFY_WITH_TIMEOUT(editorCell().x() >= 0, 10000);
     QCOMPARE(session.state(), QProcess::Running);
 }
 

@@ -81,6 +81,11 @@ Supervisor::Program windowManager()
             = readable(VELK_OPENBOX_SITE_CONFIG) ? VELK_OPENBOX_SITE_CONFIG : VELK_OPENBOX_CONFIG;
         if (readable(config))
             program.argv.insert(program.argv.end(), { "--config-file", config });
+        // The server may not yet have seen the end of the one that died and
+        // still count it as the screen's window manager: started again, it
+        // waits for that instead of giving up.
+        program.restartArgv = program.argv;
+        program.restartArgv.push_back("--replace");
     } else if (!findProgram("x-window-manager").empty()) {
         program.name = "x-window-manager";
         program.argv = { "x-window-manager" };
@@ -96,8 +101,11 @@ void startAutostartEntries(Supervisor& supervisor)
                 entry.argv.front().c_str());
             continue;
         }
-        supervisor.start({ entry.name.empty() ? entry.file : entry.name, entry.argv, Supervisor::Role::Once,
-            entry.workingDirectory, {}, -1 });
+        Supervisor::Program program;
+        program.name = entry.name.empty() ? entry.file : entry.name;
+        program.argv = entry.argv;
+        program.workingDirectory = entry.workingDirectory;
+        supervisor.start(program);
     }
 }
 
@@ -141,15 +149,22 @@ int main(int argc, char** argv)
 
     // The task list: the way back to every open program, and a clock. The
     // launcher is the desktop and stays below the programs.
-    if (!findProgram("tint2").empty() && readable(VELK_PANEL_CONFIG))
-        supervisor.start(
-            { "tint2", { "tint2", "-c", VELK_PANEL_CONFIG }, Supervisor::Role::Kept, {}, {}, -1 });
+    if (!findProgram("tint2").empty() && readable(VELK_PANEL_CONFIG)) {
+        Supervisor::Program panel;
+        panel.name = "tint2";
+        panel.argv = { "tint2", "-c", VELK_PANEL_CONFIG };
+        panel.role = Supervisor::Role::Kept;
+        supervisor.start(panel);
+    }
 
     startAutostartEntries(supervisor);
 
-    if (supervisor.start(
-            { "VelkLauncher", { VELK_LAUNCHER_PATH }, Supervisor::Role::Main, {}, sessionLanguage(), -1 })
-        < 0)
+    Supervisor::Program launcher;
+    launcher.name = "VelkLauncher";
+    launcher.argv = { VELK_LAUNCHER_PATH };
+    launcher.role = Supervisor::Role::Main;
+    launcher.environment = sessionLanguage();
+    if (supervisor.start(launcher) < 0)
         return 1;
     return supervisor.run();
 }

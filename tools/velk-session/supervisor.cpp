@@ -109,13 +109,15 @@ pid_t Supervisor::start(Program program)
     return pid;
 }
 
-pid_t Supervisor::spawn(const Program& program)
+pid_t Supervisor::spawn(const Program& program, bool again)
 {
-    if (program.argv.empty())
+    const std::vector<std::string>& command
+        = again && !program.restartArgv.empty() ? program.restartArgv : program.argv;
+    if (command.empty())
         return -1;
     // Built before the fork: the child runs nothing that allocates.
     std::vector<char*> argv;
-    for (const std::string& each : program.argv)
+    for (const std::string& each : command)
         argv.push_back(const_cast<char*>(each.c_str()));
     argv.push_back(nullptr);
     const pid_t pid = fork();
@@ -183,7 +185,7 @@ int Supervisor::run()
     endProcesses(orphans, false);
     endProcesses(runningChildren(true), true);
     endProcesses(adoptedAndOwnChildren(), false);
-    return mainEnded ? mainStatus : 0;
+    return endAsked || !mainEnded ? 0 : mainStatus;
 }
 
 void Supervisor::handleSignals()
@@ -193,7 +195,7 @@ void Supervisor::handleSignals()
     while ((got = read(signalPipe[0], bytes, sizeof bytes)) > 0 || (got < 0 && errno == EINTR)) {
         for (ssize_t i = 0; i < got; ++i)
             if (bytes[i] != SIGCHLD)
-                ending = true;
+                ending = endAsked = true;
     }
     reapChildren();
 }
@@ -245,7 +247,7 @@ void Supervisor::childEnded(Child& child, int status)
     child.restarts.push_back(now);
     std::fprintf(stderr, "velk-session: %s %s; starting it again\n", child.program.name.c_str(),
         describe(status).c_str());
-    child.pid = spawn(child.program);
+    child.pid = spawn(child.program, true);
 }
 
 std::vector<pid_t> Supervisor::runningChildren(bool bus) const

@@ -28,6 +28,8 @@ public:
         std::string name; // for messages
         std::vector<std::string> argv;
         Role role = Role::Once;
+        // The command line of a start again, when it differs from the first.
+        std::vector<std::string> restartArgv;
         std::string workingDirectory;
         // NAME=VALUE set for this program only.
         std::vector<std::string> environment;
@@ -61,7 +63,7 @@ private:
         std::deque<std::chrono::steady_clock::time_point> restarts;
     };
 
-    pid_t spawn(const Program& program);
+    pid_t spawn(const Program& program, bool again = false);
     void handleSignals();
     void reapChildren();
     void childEnded(Child& child, int status);
@@ -74,6 +76,7 @@ private:
 
     std::vector<Child> children;
     bool ending = false;
+    bool endAsked = false;
     bool mainEnded = false;
     int mainStatus = 0;
 };

@@ -1,123 +1,229 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The X session entry: the desktop file a display manager reads, and the
-// session script, which must have an EWMH window manager up before it hands
-// over to the launcher.
+// The X session's files: the desktop file a display manager reads, and the
+// window manager configuration the session gives openbox, tried on a real
+// openbox: what a click on the page and the keys do.
 
 #include "fixture.h"
+#include "xsupport.h"
 
-#include <QFile>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+
+namespace {
+
+const QByteArray shipped = "data/xsession/openbox-rc.xml";
+
+// The shipped configuration with one change, for rows that show the checks
+// can see what they look for.
+QByteArray configuration(const QByteArray& from, const QByteArray& to)
+{
+    QByteArray text = Fixture::readFile(Fixture::sourceDir() + QLatin1Char('/') + QLatin1String(shipped));
+    if (!from.isEmpty()) {
+        const int at = text.indexOf(from);
+        if (at < 0)
+            return {};
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+bool grabErrorSeen = false;
+int noteGrabError(Display*, XErrorEvent* error)
+{
+    grabErrorSeen = grabErrorSeen || error->error_code == BadAccess;
+    return 0;
+}
+
+// Whether a client could grab the key (a keysym name) with the modifiers on
+// the root window: it cannot when the window manager holds the same grab.
+bool keyIsFree(const char* key, unsigned modifiers)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(key));
+    if (code == 0) {
+        XCloseDisplay(display);
+        return false;
+    }
+    grabErrorSeen = false;
+    const auto previous = XSetErrorHandler(noteGrabError);
+    XGrabKey(display, code, modifiers, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    XCloseDisplay(display);
+    return !grabErrorSeen;
+}
+
+// Whether another client holds the keyboard.
+bool keyboardHeldByAnother()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const int result = XGrabKeyboard(
+        display, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    XUngrabKeyboard(display, CurrentTime);
+    XCloseDisplay(display);
+    return result == AlreadyGrabbed;
+}
+
+// The window manager's menus that are up (viewable popup menu windows).
+int menusShown()
+{
+    Display* display = XOpenDisplay(nullptr);
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    int menus = 0;
+    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable
+            && XSupport::atomProperty(children[i], "_NET_WM_WINDOW_TYPE")
+                   .contains(QLatin1String("_NET_WM_WINDOW_TYPE_POPUP_MENU")))
+            ++menus;
+    }
+    if (children)
+        XFree(children);
+    XCloseDisplay(display);
+    return menus;
+}
+
+} // namespace
 
 class TestXSession : public QObject {
     Q_OBJECT
 
 private slots:
-    void desktopFileStartsTheSessionScript();
-    void windowManagerAndPanelRunBeforeTheLauncher();
-    void oneLanguageFromTheDisplayManagersLocale_data();
-    void oneLanguageFromTheDisplayManagersLocale();
+    void desktopFileStartsTheSessionProgram();
+    void windowManagerConfiguration_data();
+    void windowManagerConfiguration();
+    void altTabSwitchesPrograms();
+
+private:
+    bool startOpenbox(const QByteArray& config);
+    void stopOpenbox();
+
+    QTemporaryDir dir;
+    QProcess openbox;
 };
 
-void TestXSession::desktopFileStartsTheSessionScript()
+bool TestXSession::startOpenbox(const QByteArray& config)
+{
+    const QString file = dir.filePath(QStringLiteral("rc.xml"));
+    Fixture::writeFile(file, config);
+    openbox.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    openbox.start(
+        QStringLiteral("openbox"), { QStringLiteral("--sm-disable"), QStringLiteral("--config-file"), file });
+    if (!openbox.waitForStarted())
+        return false;
+    // Openbox announces itself before it has bound its keys and buttons:
+    // once it holds Alt+Tab, which every configuration here binds, it has.
+    for (int i = 0; i < 400; ++i) {
+        if (!keyIsFree("Tab", Mod1Mask))
+            return true;
+        QTest::qWait(25);
+    }
+    return false;
+}
+
+void TestXSession::stopOpenbox()
+{
+    openbox.terminate();
+    openbox.waitForFinished();
+}
+
+void TestXSession::desktopFileStartsTheSessionProgram()
 {
     QSettings entry(QStringLiteral(VELK_SESSION_DESKTOP), QSettings::IniFormat);
     entry.beginGroup("Desktop Entry");
     QCOMPARE(entry.value("Type").toString(), QStringLiteral("Application"));
     QCOMPARE(entry.value("Exec").toString(), QStringLiteral(VELK_SESSION_PATH));
     QCOMPARE(entry.value("TryExec").toString(), QStringLiteral(VELK_SESSION_PATH));
+    QCOMPARE(entry.value("DesktopNames").toString(), QStringLiteral("Velk"));
     QVERIFY(!entry.value("Name").toString().isEmpty());
 }
 
-void TestXSession::windowManagerAndPanelRunBeforeTheLauncher()
+void TestXSession::windowManagerConfiguration_data()
 {
-    QVERIFY(qEnvironmentVariableIsSet("DISPLAY"));
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString launcher = QStringLiteral(VELK_LAUNCHER_PATH);
-    static const bool overlaid = Fixture::overlayWritable(launcher.section('/', 0, -2));
-    QVERIFY(overlaid);
-    const QString seen = dir.filePath("seen");
-    const QString panelConfig = QStringLiteral(VELK_PANEL_CONFIG);
-    Fixture::writeFile(panelConfig, Fixture::readFile(Fixture::sourceDir() + "/data/xsession/tint2rc"));
-    // The fake launcher records what the window manager announced when it
-    // started, and the strip the panel reserves once it is up.
-    Fixture::writeScript(launcher,
-        QStringLiteral("xprop -root _NET_SUPPORTING_WM_CHECK >'%1' 2>&1\n"
-                       "echo \"args $#\" >>'%1'\n"
-                       "for i in $(seq 200); do\n"
-                       "  w=$(xdotool search --onlyvisible --class tint2 2>/dev/null | head -n 1)\n"
-                       "  [ -n \"$w\" ] && xprop -id \"$w\" _NET_WM_STRUT >>'%1' && break\n"
-                       "  sleep 0.05\n"
-                       "done\n"
-                       "exit 3\n")
-            .arg(seen)
-            .toUtf8());
-
-    QProcess session;
-    session.start(QStringLiteral(VELK_SESSION_BUILT), {});
-    session.closeWriteChannel();
-    QVERIFY(session.waitForFinished(20000));
-    // The launcher's end is the session's end, with its status.
-    QCOMPARE(session.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(session.exitCode(), 3);
-    const QByteArray record = Fixture::readFile(seen);
-    QVERIFY2(record.contains("window id"), record.constData());
-    QVERIFY(record.contains("args 0"));
-    // The shipped panel configuration: a strip along the bottom only.
-    QVERIFY2(record.contains("_NET_WM_STRUT(CARDINAL) = 0, 0, 0, 32"), record.constData());
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<bool>("menu"); // a right click on the page opens a menu of the window manager
+    QTest::addColumn<bool>("keysFree"); // the launcher's keys are free for it
+    QTest::newRow("shipped") << configuration({}, {}) << false << true;
+    // The same file with what the shipped one leaves out.
+    QTest::newRow("with a root menu") << configuration("<context name=\"Root\"/>",
+        "<context name=\"Root\"><mousebind button=\"Right\" action=\"Press\">"
+        "<action name=\"ShowMenu\"><menu>client-list-combined-menu</menu></action></mousebind></context>")
+                                      << true << true;
+    QTest::newRow("with Super+L taken") << configuration("<keybind key=\"A-F4\">",
+        "<keybind key=\"W-l\"><action name=\"Close\"/></keybind><keybind key=\"A-F4\">")
+                                        << false << false;
 }
 
-void TestXSession::oneLanguageFromTheDisplayManagersLocale_data()
+void TestXSession::windowManagerConfiguration()
 {
-    QTest::addColumn<bool>("editor"); // velk-session PROGRAM, as the editor's desktop entry runs it
-    QTest::addColumn<QStringList>("environment");
-    QTest::addColumn<QByteArray>("seen");
-    QTest::newRow("LANG only") << false << QStringList { "LANG=de_DE.UTF-8" }
-                               << QByteArray("LC_ALL=de_DE.UTF-8 mark=1 LANG=de_DE.UTF-8");
-    QTest::newRow("LC_MESSAGES before LANG")
-        << false << QStringList { "LANG=de_DE.UTF-8", "LC_MESSAGES=fr_FR.UTF-8" }
-        << QByteArray("LC_ALL=fr_FR.UTF-8 mark=1 LANG=de_DE.UTF-8");
-    QTest::newRow("the user's own LC_ALL stays")
-        << false << QStringList { "LANG=de_DE.UTF-8", "LC_ALL=sv_SE.UTF-8" }
-        << QByteArray("LC_ALL=sv_SE.UTF-8 mark=none LANG=de_DE.UTF-8");
-    QTest::newRow("no locale at all")
-        << false << QStringList {} << QByteArray("LC_ALL=none mark=none LANG=none");
-    QTest::newRow("the editor, LANG only") << true << QStringList { "LANG=de_DE.UTF-8" }
-                                           << QByteArray("LC_ALL=de_DE.UTF-8 mark=1 LANG=de_DE.UTF-8");
+    QFETCH(QByteArray, config);
+    QFETCH(bool, menu);
+    QFETCH(bool, keysFree);
+    QVERIFY(!config.isEmpty());
+    QVERIFY(startOpenbox(config));
+    auto stop = qScopeGuard([this] { stopOpenbox(); });
+
+    QCOMPARE(menusShown(), 0);
+    XSupport::click(QPoint(500, 400), 3);
+    if (menu)
+        QTRY_COMPARE(menusShown(), 1);
+    else
+        // What a click would open is open once the window manager has taken
+        // the click and let go of the pointer.
+        QVERIFY(XSupport::waitUntilPointerFree());
+    QCOMPARE(menusShown(), menu ? 1 : 0);
+
+    // Super, Super+L, Ctrl+Alt+L, Ctrl+Alt+Delete and XF86ScreenSaver are the launcher's.
+    const bool free = keyIsFree("Super_L", 0) && keyIsFree("l", Mod4Mask)
+        && keyIsFree("l", ControlMask | Mod1Mask) && keyIsFree("Delete", ControlMask | Mod1Mask)
+        && keyIsFree("XF86ScreenSaver", 0);
+    QCOMPARE(free, keysFree);
+    // Alt+Tab and Alt+F4 are the window manager's, as everywhere.
+    QVERIFY(!keyIsFree("Tab", Mod1Mask));
+    QVERIFY(!keyIsFree("F4", Mod1Mask));
 }
 
-void TestXSession::oneLanguageFromTheDisplayManagersLocale()
+void TestXSession::altTabSwitchesPrograms()
 {
-    QFETCH(bool, editor);
-    QFETCH(QStringList, environment);
-    QFETCH(QByteArray, seen);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString program = editor ? dir.filePath("editor") : QStringLiteral(VELK_LAUNCHER_PATH);
-    static const bool overlaid
-        = Fixture::overlayWritable(QStringLiteral(VELK_LAUNCHER_PATH).section('/', 0, -2));
-    QVERIFY(overlaid);
-    const QString record = dir.filePath("record");
-    Fixture::writeScript(program,
-        "echo \"LC_ALL=${LC_ALL-none} mark=${VELK_SESSION_LC_ALL-none} LANG=${LANG-none}\" > '"
-            + record.toUtf8() + "'\n");
-
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : { "LC_ALL", "LC_MESSAGES", "LANG", "VELK_SESSION_LC_ALL" })
-        env.remove(QLatin1String(name));
-    for (const QString& each : environment)
-        env.insert(each.section('=', 0, 0), each.section('=', 1));
-    QProcess session;
-    session.setProcessEnvironment(env);
-    session.start(QStringLiteral(VELK_SESSION_BUILT), editor ? QStringList { program } : QStringList {});
-    QVERIFY(session.waitForFinished(20000));
-    QCOMPARE(session.exitCode(), 0);
-    QCOMPARE(Fixture::readFile(record).trimmed(), seen);
+    QVERIFY(startOpenbox(configuration({}, {})));
+    auto stop = qScopeGuard([this] { stopOpenbox(); });
+    QProcess first;
+    QProcess second;
+    first.start(QStringLiteral("xmessage"), { "-name", "velk-first", "-title", "velk-first", "first" });
+    QVERIFY(first.waitForStarted());
+    const auto active = [] {
+        const QList<unsigned long> windows = XSupport::windowListProperty(0, "_NET_ACTIVE_WINDOW");
+        return windows.isEmpty() ? 0ul : windows.first();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(active() != 0, 10000);
+    const unsigned long firstWindow = active();
+    second.start(QStringLiteral("xmessage"), { "-name", "velk-second", "-title", "velk-second", "second" });
+    QVERIFY(second.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(active() != 0 && active() != firstWindow, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(XSupport::windowListProperty(0, "_NET_CLIENT_LIST").size(), 2, 10000);
+    // Alt held while Tab goes down and up, as a person does: openbox takes
+    // the keyboard for the cycle and ends it when Alt is let go.
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), { "keydown", "Alt_L", "key", "Tab" }), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(keyboardHeldByAnother(), 10000);
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), { "keyup", "Alt_L" }), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(active(), firstWindow, 10000);
+    first.kill();
+    second.kill();
+    first.waitForFinished();
+    second.waitForFinished();
 }
 
-QTEST_GUILESS_MAIN(TestXSession)
+QTEST_MAIN(TestXSession)
 #include "tst_xsession.moc"

@@ -7,6 +7,7 @@
 #include "mainwidget.h"
 #include "paths.h"
 #include "reloadsignal.h"
+#include "sessionhelpers.h"
 #include "wmready.h"
 #include "xsupport.h"
 
@@ -64,6 +65,9 @@ private slots:
     void init();
     void cleanup();
     void showLauncherMakesTheWindowTheDesktop();
+    void sessionHelpersOnlyWhereInstalled_data();
+    void sessionHelpersOnlyWhereInstalled();
+    void installedSessionHelpersLearnTheDesktopIsUp();
     void closeRequestIsRefused();
     void bothViewsLaunchThroughTheApplicationObject();
     void followsTheScreenSize();
@@ -136,6 +140,45 @@ void TestMainWidget::showLauncherMakesTheWindowTheDesktop()
     QCOMPARE(ReceiverCount::of(window->mainContentsView(), SIGNAL(launchHelp())), 1);
     // The desktop behind the windows follows the page shown.
     QCOMPARE(ReceiverCount::of(window->mainContentsView(), SIGNAL(pageComposed(QColor))), 1);
+}
+
+void TestMainWidget::sessionHelpersOnlyWhereInstalled_data()
+{
+    QTest::addColumn<QStringList>("installed");
+    QTest::addColumn<QList<QByteArray>>("commands");
+    const QByteArray signal = "(sleep 10; killall -USR1 netwatch battwatch)&";
+    const QByteArray mount = "(sleep 10; DriveKeeper mount)&";
+    QTest::newRow("all of them") << QStringList { "killall", "netwatch", "battwatch", "DriveKeeper" }
+                                 << QList<QByteArray> { signal, mount };
+    QTest::newRow("none: nothing said into the log") << QStringList { "killall" } << QList<QByteArray> {};
+    QTest::newRow("one monitor") << QStringList { "killall", "battwatch" }
+                                 << QList<QByteArray> { "(sleep 10; killall -USR1 battwatch)&" };
+    QTest::newRow("no killall") << QStringList { "netwatch", "battwatch", "DriveKeeper" }
+                                << QList<QByteArray> { mount };
+}
+
+void TestMainWidget::sessionHelpersOnlyWhereInstalled()
+{
+    QFETCH(QStringList, installed);
+    QFETCH(QList<QByteArray>, commands);
+    QCOMPARE(
+        sessionHelperCommands([&installed](const QString& program) { return installed.contains(program); }),
+        commands);
+}
+
+void TestMainWidget::installedSessionHelpersLearnTheDesktopIsUp()
+{
+    // The helpers note how they were called; the ten seconds pass at once.
+    const QString bin = QDir::tempPath() + QStringLiteral("/helpersbin");
+    const QByteArray calls = QFile::encodeName(QDir::tempPath() + QStringLiteral("/helpers.calls"));
+    for (const char* helper : { "killall", "netwatch", "battwatch", "DriveKeeper" })
+        Fixture::writeScript(bin + QLatin1Char('/') + QLatin1String(helper),
+            "echo \"$(basename \"$0\") $*\" >> " + calls + "\n");
+    Fixture::writeScript(bin + QStringLiteral("/sleep"), "exit 0\n");
+    Fixture::EnvGuard path("PATH", QFile::encodeName(bin) + ':' + qgetenv("PATH"));
+    QVERIFY(startWindow());
+    QTRY_VERIFY(Fixture::readFile(QFile::decodeName(calls)).contains("killall -USR1 netwatch battwatch\n"));
+    QTRY_VERIFY(Fixture::readFile(QFile::decodeName(calls)).contains("DriveKeeper mount\n"));
 }
 
 void TestMainWidget::bothViewsLaunchThroughTheApplicationObject()
