@@ -238,9 +238,9 @@ if [ -f "$root$session" ]; then
         [ "${target#/}" != "$target" ] && [ -x "$root$target" ] || fail "$session: $key=$target is no installed program"
     done
     script=$(sed -n 's/^Exec=//p' "$root$session")
+    # The session program holds the launcher's installed path.
     if [ -f "$root$script" ]; then
-        launcher=$(sed -n 's/^launcher="\(.*\)"$/\1/p' "$root$script")
-        [ "$launcher" = "$BINDIR/VelkLauncher" ] || fail "$script starts '$launcher', not $BINDIR/VelkLauncher"
+        grep -aqF -- "$BINDIR/VelkLauncher" "$root$script" || fail "$script does not start $BINDIR/VelkLauncher"
     fi
 fi
 
