@@ -13,9 +13,6 @@ class LoadDiagnostics;
 struct CategoryItem;
 struct SimpleSettings;
 
-// The favourites editor's own desktop entry: the cell that opens the editor.
-inline constexpr char favoritesEditorEntry[] = "VelkCustomizer.desktop";
-
 // The user's favourites file, "$HOME/.VelkLauncher/favorites.rc". Written by
 // writeFavorites, read as the last step of every load.
 QString favoritesDirPath();

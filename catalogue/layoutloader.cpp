@@ -4,6 +4,7 @@
 #include "catalogueops.h"
 #include "categoryitem.h"
 #include "favorites.h"
+#include "favoriteseditor.h"
 #include "paths.h"
 #include "sessionfacts.h"
 #include "settingsfile.h"
@@ -745,20 +746,14 @@ QString layoutFilePath(const SiteConfig& site, const QString& home)
     return QStringLiteral("%1/simpleui.rc").arg(QLatin1String(Paths::dataDir));
 }
 
-static void dropEntry(CategoryContents* contents, const QString& shortcut)
+static void dropFavoritesEditor(CategoryContents* contents)
 {
     auto& items = contents->items;
-    items.erase(std::remove_if(
-                    items.begin(), items.end(), [&](const auto& item) { return item->shortcut == shortcut; }),
+    items.erase(
+        std::remove_if(items.begin(), items.end(), [](const auto& item) { return isFavoritesEditor(*item); }),
         items.end());
     for (const auto& folder : contents->folders)
-        dropEntry(folder->contents.get(), shortcut);
-}
-
-static void dropEntry(SimpleSettings* settings, const QString& shortcut)
-{
-    for (const auto& tab : settings->categories)
-        dropEntry(tab->contents.get(), shortcut);
+        dropFavoritesEditor(folder->contents.get());
 }
 
 static bool loadLayout(SimpleSettings* settings, const QString& path, LoadDiagnostics* diagnostics)
@@ -780,7 +775,8 @@ static bool loadLayout(SimpleSettings* settings, const QString& path, LoadDiagno
     if (settings->site.favorites)
         loadFavorites(settings, diagnostics);
     else
-        dropEntry(settings, QLatin1String(favoritesEditorEntry));
+        for (const auto& tab : settings->categories)
+            dropFavoritesEditor(tab->contents.get());
     return true;
 }
 
