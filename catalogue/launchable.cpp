@@ -40,6 +40,7 @@ std::unique_ptr<ApplicationItem> makeApplicationItem(const CategoryItem& item, c
         record->startupWMClass = entry->startupWMClass;
         record->startupNotify = entry->startupNotify;
         record->terminal = entry->terminal && !entry->exec.isEmpty();
+        record->actions = entry->actions;
     }
 
     record->isFolder = item.isFolder;

@@ -3,6 +3,42 @@
 <!-- SPDX-License-Identifier: GPL-2.0-or-later -->
 <TS version="2.1" language="de" sourcelanguage="en">
 <context>
+    <name>CellMenu</name>
+    <message>
+        <location filename="../../launcher/contents/cellmenu.cpp" line="+32"/>
+        <source>Menu of %1</source>
+        <translation>Menü von %1</translation>
+    </message>
+    <message>
+        <source>Favorites are locked and cannot be changed</source>
+        <translation>Die Favoriten sind gesperrt und können nicht geändert werden</translation>
+    </message>
+    <message>
+        <source>Add to Favorites</source>
+        <translation>Zu Favoriten hinzufügen</translation>
+    </message>
+    <message>
+        <source>Remove from Favorites</source>
+        <translation>Aus Favoriten entfernen</translation>
+    </message>
+    <message>
+        <source>Always on Favorites: the layout puts it there</source>
+        <translation>Immer in den Favoriten: vom Layout dort platziert</translation>
+    </message>
+    <message>
+        <source>Move Left</source>
+        <translation>Nach links verschieben</translation>
+    </message>
+    <message>
+        <source>Move Right</source>
+        <translation>Nach rechts verschieben</translation>
+    </message>
+    <message>
+        <source>Edit favourites...</source>
+        <translation>Favoriten bearbeiten …</translation>
+    </message>
+</context>
+<context>
     <name>ContentsView</name>
     <message>
         <location filename="../../launcher/contents/pagecomposer.cpp" line="+207"/>

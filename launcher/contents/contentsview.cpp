@@ -8,6 +8,7 @@
 #include "categoryitem.h"
 #include "contentssearch.h"
 #include "densepicture.h"
+#include "favoritesarranger.h"
 #include "folderbar.h"
 #include "launchable.h"
 #include "simplesettings.h"
@@ -16,6 +17,7 @@
 #include "viewitemaccessible.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -71,6 +73,13 @@ ContentsView::ContentsView(
 
     search = new ContentsSearch(this);
     search->reload(settings);
+
+    favoritesArranger = new FavoritesArranger(this);
+    connect(favoritesArranger, &FavoritesArranger::favoritesPlaced, this, [this] {
+        // The search knows the favourites' old copies.
+        search->reload(this->settings);
+        emit favoritesChanged();
+    });
 }
 
 ContentsView::~ContentsView()
@@ -90,6 +99,7 @@ void ContentsView::loadBarImages()
 
 void ContentsView::reload(SimpleSettings* newSettings, const QString& tabLabel)
 {
+    favoritesArranger->forgetCatalogue();
     current = nullptr;
     settings = newSettings;
     search->reload(settings);
@@ -227,6 +237,7 @@ ViewItem* ContentsView::makeCell(int index)
             settings->itemTextColor, settings->selItemTextColor, settings->iconBackground);
         connect(cell.get(), &ViewItem::activated, this, &ContentsView::slotItemActivated);
         connect(cell.get(), &ViewItem::launch, this, &ContentsView::slotLaunch);
+        favoritesArranger->attach(cell.get());
         cell->move(page.cellPosition(index));
         cell->show();
         return cells.emplace(index, std::move(cell)).first->second.get();
@@ -340,7 +351,7 @@ void ContentsView::highlight(int index)
 
 void ContentsView::keyPressEvent(QKeyEvent* e)
 {
-    if (search->takeKey(e))
+    if (favoritesArranger->handleKey(e) || search->takeKey(e))
         return;
     const int count = int(entries.size());
     const int i = currentIndex;
@@ -390,6 +401,56 @@ void ContentsView::keyPressEvent(QKeyEvent* e)
     default:
         break;
     }
+}
+
+void ContentsView::contextMenuEvent(QContextMenuEvent* e)
+{
+    // The Menu key (the toolkit's keyboard context menu) opens the menu of
+    // the highlighted cell; the pointer's reaches the cells themselves.
+    if (e->reason() == QContextMenuEvent::Keyboard)
+        favoritesArranger->openMenuOfHighlighted();
+}
+
+CategoryItem* ContentsView::entryAt(int index) const
+{
+    return index >= 0 && index < int(entries.size()) ? entries[size_t(index)] : nullptr;
+}
+
+ViewItem* ContentsView::cellAt(int index)
+{
+    return index >= 0 ? makeCell(index) : nullptr;
+}
+
+bool ContentsView::showsFavoritesTab() const
+{
+    if (inFolder || !settings || !currentContents)
+        return false;
+    for (const auto& category : settings->categories) {
+        if (category->contents.get() == currentContents)
+            return category->id == QLatin1String("Favorites");
+    }
+    return false;
+}
+
+void ContentsView::showChangedEntries(int highlightIndex)
+{
+    if (!currentContents || inFolder)
+        return;
+    QString background;
+    for (const auto& category : settings->categories) {
+        if (category->contents.get() == currentContents)
+            background = category->background;
+    }
+    // All in one go, so the page is painted once, with the new cells.
+    const int scrolled = verticalScrollBar()->value();
+    clearCells();
+    findEntries();
+    composePage(background, int(entries.size()));
+    resizeContents();
+    verticalScrollBar()->setValue(scrolled);
+    if (!entries.empty())
+        highlight(qBound(0, highlightIndex, int(entries.size()) - 1));
+    makeVisibleCells();
 }
 
 bool ContentsView::event(QEvent* e)

@@ -23,6 +23,7 @@ struct CategoryItem;
 struct SimpleSettings;
 class AvailabilityPoll;
 class ContentsSearch;
+class FavoritesArranger;
 class QTimer;
 class UpArrowViewItem;
 class ViewItem;
@@ -60,6 +61,24 @@ public:
     // no page is composed.
     QColor pageColor() const;
 
+    // What the cell menu and the rearranging of favourites (FavoritesArranger)
+    // work with: the entries of the level shown in grid order, their cells
+    // (made when asked for), the grid's geometry.
+    SimpleSettings* catalogue() const { return settings; }
+    int entryCount() const { return int(entries.size()); }
+    CategoryItem* entryAt(int index) const;
+    ViewItem* cellAt(int index);
+    int indexOfCell(const ViewItem* cell) const { return indexOf(cell); }
+    int highlightedIndex() const { return currentIndex; }
+    const PageComposition& pageGeometry() const { return page; }
+    // The top level of the tab whose id is "Favorites" is shown.
+    bool showsFavoritesTab() const;
+    // The entries of the level shown changed in the catalogue (favourites
+    // added, removed or moved): the grid is made again where it is, without a
+    // reload, with the cell at `highlightIndex` highlighted.
+    void showChangedEntries(int highlightIndex);
+    FavoritesArranger* arranger() const { return favoritesArranger; }
+
 public slots:
     void slotItemActivated();
     void slotTabChanged(const QString& _text);
@@ -71,10 +90,14 @@ signals:
     // A page was composed; `color` is its pageColor(). Sent for every
     // composition, also when the colour stays.
     void pageComposed(const QColor& color);
+    // The user's favourites on the Favorites tab were replaced by new copies:
+    // whoever keeps entries of the catalogue must let go of those.
+    void favoritesChanged();
 
 protected:
     bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
@@ -137,6 +160,7 @@ private:
     QString pendingFolder;
     QTimer* returnTimer = nullptr;
     AvailabilityPoll* availabilityPoll = nullptr;
+    FavoritesArranger* favoritesArranger = nullptr;
 
     // The view size the tab's page was composed for.
     QSize composedSize;

@@ -2,6 +2,7 @@
 #include "viewitem.h"
 
 #include "applicationitem.h"
+#include "cellgesture.h"
 #include "densepicture.h"
 #include "desktopentry.h"
 #include "entrydisplay.h"
@@ -9,6 +10,7 @@
 #include "regularfile.h"
 
 #include <QCache>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -210,6 +212,11 @@ ViewItem::ViewItem(QWidget* parent, std::unique_ptr<ApplicationItem> item, const
     // A coarse timer may end the lock a little early.
     launchTimer->setTimerType(Qt::PreciseTimer);
     connect(launchTimer.get(), &QTimer::timeout, this, &ViewItem::slotLaunchTimeout);
+
+    gesture = new CellGesture(this);
+    connect(gesture, &CellGesture::dragStarted, this, &ViewItem::dragStarted);
+    connect(gesture, &CellGesture::dragMoved, this, &ViewItem::dragMoved);
+    connect(gesture, &CellGesture::longPressed, this, &ViewItem::menuRequested);
 }
 
 ViewItem::~ViewItem()
@@ -257,20 +264,61 @@ void ViewItem::slotLaunchTimeout()
 
 void ViewItem::mousePressEvent(QMouseEvent* e)
 {
-    // The launch is asked for on the press; the lock keeps the second press of
-    // a double click (and impatient repeated clicks) from starting it again.
-    if (e->button() == Qt::LeftButton && launchEnabled) {
-        lockLaunch();
-        emit launch(appItem.get());
+    if (e->button() == Qt::LeftButton)
+        gesture->press(e);
+    else
+        gesture->cancel();
+}
+
+void ViewItem::mouseReleaseEvent(QMouseEvent* e)
+{
+    // The menu opens once the right button is up: opened on the press, the
+    // release that follows would land in it (or, while its grab is still
+    // being set up, outside it and close it again).
+    if (e->button() == Qt::RightButton) {
+        emit menuRequested(e->globalPosition().toPoint());
+        return;
+    }
+    if (e->button() != Qt::LeftButton)
+        return;
+    // The launch is asked for once the press turned out to be a tap; the
+    // lock keeps the second click of a double click (and impatient repeated
+    // clicks) from starting it again.
+    switch (gesture->release(e)) {
+    case CellGesture::Release::Tap:
+        if (launchEnabled) {
+            lockLaunch();
+            emit launch(appItem.get());
+        }
+        break;
+    case CellGesture::Release::DragEnd:
+        emit dragEnded(e->globalPosition().toPoint());
+        break;
+    case CellGesture::Release::None:
+        break;
     }
 }
 
+// The second press of a double click is no press of its own: its release
+// launches nothing.
 void ViewItem::mouseDoubleClickEvent(QMouseEvent*) { }
 
-void ViewItem::mouseMoveEvent(QMouseEvent*)
+void ViewItem::mouseMoveEvent(QMouseEvent* e)
 {
-    if (!selected)
+    if (e->buttons() & Qt::LeftButton)
+        gesture->move(e);
+    else if (!selected)
         setSelected(true);
+}
+
+void ViewItem::contextMenuEvent(QContextMenuEvent* e)
+{
+    // The pointer's menu is opened by the release of the right button; from
+    // the keyboard the view opens the menu of the highlighted cell.
+    if (e->reason() == QContextMenuEvent::Mouse)
+        e->accept();
+    else
+        e->ignore();
 }
 
 void ViewItem::paintEvent(QPaintEvent* e)

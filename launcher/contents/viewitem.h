@@ -9,11 +9,14 @@
 #include <memory>
 
 struct ApplicationItem;
+class CellGesture;
 class QTimer;
 
 // One icon cell of the contents view: picture, name painted below it, a second
 // picture and text colour while highlighted, and a per-cell launch lock so that
-// repeated clicks start an application at most once every two seconds.
+// repeated clicks start an application at most once every two seconds. A tap
+// launches; a press that moves on starts a drag, and a right click or a long
+// press on a touch screen asks for the cell's menu (see CellGesture).
 class ViewItem : public QLabel {
     Q_OBJECT
 
@@ -47,9 +50,17 @@ public:
 signals:
     void activated();
     void launch(ApplicationItem* item);
+    // The cell's menu is asked for at this screen position.
+    void menuRequested(const QPoint& globalPos);
+    // A press on the cell has become a drag; the positions are on the screen.
+    void dragStarted(const QPoint& globalPos);
+    void dragMoved(const QPoint& globalPos);
+    void dragEnded(const QPoint& globalPos);
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
@@ -73,4 +84,5 @@ private:
     QColor selectedTextColor;
     bool launchEnabled = true;
     std::unique_ptr<QTimer> launchTimer;
+    CellGesture* gesture = nullptr;
 };

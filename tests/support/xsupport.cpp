@@ -162,6 +162,20 @@ void click(const QPoint& pos, int button)
     settle();
 }
 
+void pressButton(const QPoint& pos, int button)
+{
+    waitUntilPointerFree();
+    movePointer(pos);
+    XTestFakeButtonEvent(display(), button, True, CurrentTime);
+    settle();
+}
+
+void releaseButton(int button)
+{
+    XTestFakeButtonEvent(display(), button, False, CurrentTime);
+    settle();
+}
+
 void doubleClick(const QPoint& pos, int button)
 {
     click(pos, button);

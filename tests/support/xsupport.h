@@ -42,6 +42,9 @@ bool waitUntilPointerFree(int timeoutMs = 5000);
 void movePointer(const QPoint& globalPos);
 void click(const QPoint& globalPos, int button = 1);
 void doubleClick(const QPoint& globalPos, int button = 1);
+// A button held down and let go on its own, for drags: press, move, release.
+void pressButton(const QPoint& globalPos, int button = 1);
+void releaseButton(int button = 1);
 // `key` is an X keysym name such as "Return", "Tab", "Caps_Lock", "a", "Escape".
 void pressKey(const char* key, const QStringList& modifiers = {});
 
