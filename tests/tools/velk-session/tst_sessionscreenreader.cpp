@@ -1,0 +1,219 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// A screen reader from the first moment of a session: the session program
+// with the real launcher, orca from Debian started by its autostart entry
+// (as a user's accessibility setting enables it), the accessibility bus from
+// its own entry, speech through speech-dispatcher's dummy module. What
+// reaches orca is read back from its debug output: the launcher's objects in
+// the events it gets, and its SPEECH OUTPUT lines, in English and German.
+// The lines of a short walk are kept in the build tree for a person to read.
+
+#include "fixture.h"
+#include "xsupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+
+QSet<long> allProcesses()
+{
+    QSet<long> pids;
+    for (const QString& each : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const long pid = each.toLong(&number);
+        if (number)
+            pids.insert(pid);
+    }
+    return pids;
+}
+
+QString commandOf(long pid)
+{
+    return QString::fromUtf8(Fixture::readFile(QStringLiteral("/proc/%1/comm").arg(pid)).trimmed());
+}
+
+} // namespace
+
+class TestSessionScreenReader : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void orcaReadsTheLauncherFromTheFirstLogin_data();
+    void orcaReadsTheLauncherFromTheFirstLogin();
+
+private:
+    QByteArray debugOutput() const { return Fixture::readFile(debugFile); }
+    // Whether orca's debug output holds `text` after what had been read.
+    bool orcaSaw(const QByteArray& text) const { return debugOutput().indexOf(text, readUpTo) >= 0; }
+
+    QString debugFile;
+    qsizetype readUpTo = 0;
+};
+
+void TestSessionScreenReader::initTestCase()
+{
+    QVERIFY(qEnvironmentVariableIsSet("DISPLAY"));
+    for (const char* needed :
+        { "/usr/bin/orca", "/usr/bin/speech-dispatcher", "/etc/xdg/autostart/orca-autostart.desktop",
+            "/etc/xdg/autostart/at-spi-dbus-bus.desktop", "/usr/bin/localedef" })
+        QVERIFY2(QFile::exists(QLatin1String(needed)),
+            "orca, speech-dispatcher, at-spi2-core and locales are needed "
+            "(scripts/setup-deps.sh)");
+
+    // The installed launcher, its pictures, German texts and configurations.
+    QVERIFY(Fixture::overlayWritable(QStringLiteral(VELK_LAUNCHER_PATH).section('/', 0, -2)));
+    QFile::remove(QStringLiteral(VELK_LAUNCHER_PATH));
+    QVERIFY(QFile::link(QStringLiteral(VELKLAUNCHER), QStringLiteral(VELK_LAUNCHER_PATH)));
+    const QString data = QStringLiteral("/opt/morvane/share/VelkLauncher");
+    QVERIFY(QDir().mkpath(data + QStringLiteral("/messages")));
+    const QDir skins(QStringLiteral(VELK_SKINS_DIR));
+    for (const QString& file :
+        skins.entryList({ QStringLiteral("*.png"), QStringLiteral("*.jpg") }, QDir::Files))
+        QVERIFY(QFile::copy(skins.filePath(file), data + QLatin1Char('/') + file));
+    QVERIFY(QFile::copy(QStringLiteral(VELK_MESSAGES_DIR "/VelkLauncher_de.qm"),
+        data + QStringLiteral("/messages/VelkLauncher_de.qm")));
+    Fixture::writeFile(QStringLiteral(VELK_PANEL_CONFIG),
+        Fixture::readFile(Fixture::sourceDir() + QStringLiteral("/data/xsession/tint2rc")));
+    Fixture::writeFile(QStringLiteral(VELK_OPENBOX_CONFIG),
+        Fixture::readFile(Fixture::sourceDir() + QStringLiteral("/data/xsession/openbox-rc.xml")));
+    Fixture::writeScript(QStringLiteral("/opt/morvane/bin/uistyle"), "echo home\n");
+    Fixture::writeFile(QDir::homePath() + QStringLiteral("/.VelkLauncher/simpleui.rc"),
+        Fixture::readFile(QStringLiteral(VELK_DEMO_LAYOUT)));
+
+    // A German locale for orca's own texts, made inside the test's mount
+    // namespace: the machine's locales stay as they are.
+    QVERIFY(Fixture::overlayWritable(QStringLiteral("/usr/lib/locale")));
+    QCOMPARE(
+        QProcess::execute(QStringLiteral("localedef"), { "-i", "de_DE", "-f", "UTF-8", "de_DE.UTF-8" }), 0);
+
+    // The system's autostart entries as the packages install them, in the
+    // test's own configuration folder.
+    const QString xdg = QDir::tempPath() + QStringLiteral("/xdg");
+    QVERIFY(QDir().mkpath(xdg + QStringLiteral("/autostart")));
+    for (const char* entry : { "orca-autostart.desktop", "at-spi-dbus-bus.desktop" })
+        QVERIFY(QFile::copy(QStringLiteral("/etc/xdg/autostart/") + QLatin1String(entry),
+            xdg + QStringLiteral("/autostart/") + QLatin1String(entry)));
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(xdg));
+
+    // The user turned the screen reader on, as a desktop's accessibility
+    // settings do: the GSettings switch orca's entry asks for, and a copy of
+    // the entry in the user's autostart folder that is not limited to the
+    // desktops the package names. (The copy also asks orca for its debug
+    // output, which is what this test reads.)
+    debugFile = QDir::tempPath() + QStringLiteral("/orca-debug.out");
+    QString entry
+        = QString::fromUtf8(Fixture::readFile(QStringLiteral("/etc/xdg/autostart/orca-autostart.desktop")));
+    entry.remove(QRegularExpression(QStringLiteral("\nOnlyShowIn=[^\n]*")));
+    entry.replace(QStringLiteral("\nExec=orca"), QStringLiteral("\nExec=orca --debug-file=") + debugFile);
+    QVERIFY(entry.contains(QLatin1String("--debug-file")));
+    Fixture::writeFile(
+        QDir::homePath() + QStringLiteral("/.config/autostart/orca-autostart.desktop"), entry.toUtf8());
+    QCOMPARE(QProcess::execute(QStringLiteral("dbus-run-session"),
+                 { "--", "gsettings", "set", "org.gnome.desktop.a11y.applications", "screen-reader-enabled",
+                     "true" }),
+        0);
+    // Speech to the dummy module, its sound to ALSA's null device.
+    Fixture::writeFile(QDir::homePath() + QStringLiteral("/.config/speech-dispatcher/speechd.conf"),
+        "AddModule \"dummy\" \"sd_dummy\" \"\"\nDefaultModule dummy\n"
+        "AudioOutputMethod \"alsa\"\nAudioALSADevice \"null\"\n");
+}
+
+void TestSessionScreenReader::orcaReadsTheLauncherFromTheFirstLogin_data()
+{
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("tab"); // the second tab
+    QTest::addColumn<QStringList>("cells"); // its first two cells
+    QTest::newRow("English") << "C.UTF-8"
+                             << "Tools" << QStringList { "Terminal", "Calculator" };
+    QTest::newRow("German") << "de_DE.UTF-8"
+                            << "Werkzeuge" << QStringList { "Terminal", "Taschenrechner" };
+}
+
+void TestSessionScreenReader::orcaReadsTheLauncherFromTheFirstLogin()
+{
+    QFETCH(QString, lang);
+    QFETCH(QString, tab);
+    QFETCH(QStringList, cells);
+    QFile::remove(debugFile);
+    readUpTo = 0;
+    const QSet<long> before = allProcesses();
+
+    // The session as a display manager starts it: LANG set, no bus, the
+    // toolkit's accessibility left to the session's own setting.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name :
+        { "LC_ALL", "QT_ACCESSIBILITY", "DBUS_SESSION_BUS_ADDRESS", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON" })
+        env.remove(QLatin1String(name));
+    env.insert(QStringLiteral("LANG"), lang);
+    QProcess session;
+    session.setProcessEnvironment(env);
+    session.setProcessChannelMode(QProcess::ForwardedChannels);
+    session.start(QStringLiteral(VELK_SESSION_BUILT), {});
+    QVERIFY(session.waitForStarted());
+    auto end = qScopeGuard([&session] {
+        session.terminate();
+        session.waitForFinished(20000);
+    });
+
+    // Orca came up from the autostart entry and found the launcher.
+    QTRY_VERIFY_WITH_TIMEOUT(orcaSaw("Setting active script: VelkLauncher"), 60000);
+    readUpTo = debugOutput().size();
+
+    // A short walk: to the next tab, then one cell on.
+    const QByteArray tabEvent = "object:state-changed:selected for [page tab | " + tab.toUtf8() + "]";
+    XSupport::pressKey("Tab");
+    QTRY_VERIFY_WITH_TIMEOUT(orcaSaw(tabEvent), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        orcaSaw("focus: for [push button | " + cells[0].toUtf8() + "] in [application | VelkLauncher]"),
+        20000);
+    XSupport::pressKey("Right");
+    QTRY_VERIFY_WITH_TIMEOUT(
+        orcaSaw("focus: for [push button | " + cells[1].toUtf8() + "] in [application | VelkLauncher]"),
+        20000);
+
+    // What orca said, from its start to the end of the walk, once it has
+    // said all of it (its output stays the same for a second).
+    qsizetype size = -1;
+    QElapsedTimer unchanged;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const qsizetype now = debugOutput().size();
+            if (now != size) {
+                size = now;
+                unchanged.start();
+            }
+            return unchanged.elapsed() >= 1000;
+        },
+        20000));
+    QStringList spoken;
+    const QRegularExpression speech(
+        QStringLiteral("SPEECH OUTPUT: '(.*)' ?\\{"), QRegularExpression::InvertedGreedinessOption);
+    for (auto match = speech.globalMatch(QString::fromUtf8(debugOutput())); match.hasNext();)
+        spoken.append(match.next().captured(1));
+    // Orca's greeting, and what it says on the walk.
+    QVERIFY2(spoken.size() >= 2, qPrintable(spoken.join(QLatin1Char('|'))));
+    Fixture::writeFile(QStringLiteral(VELK_BUILD_DIR "/tests/tools/velk-session/orca-walk-%1.txt")
+                           .arg(QString::fromLatin1(QTest::currentDataTag()).toLower()),
+        spoken.join(QLatin1Char('\n')).toUtf8() + '\n');
+
+    // Log out: orca, speech-dispatcher (a daemon of its own, adopted by the
+    // session) and the buses end with the session.
+    QCOMPARE(::kill(pid_t(session.processId()), SIGTERM), 0);
+    QVERIFY(session.waitForFinished(20000));
+    QCOMPARE(session.exitCode(), 0);
+    QStringList left;
+    for (const long pid : allProcesses() - before)
+        left.append(QStringLiteral("%1 %2").arg(pid).arg(commandOf(pid)));
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral(", "))));
+}
+
+QTEST_MAIN(TestSessionScreenReader)
+#include "tst_sessionscreenreader.moc"
