@@ -47,7 +47,7 @@ inline CategoryItem* addEntry(CategoryContents& contents, const QString& name)
     return contents.items.back().get();
 }
 
-// Apps: Pad (with two desktop actions), Calc, Draw, Mail, Web. Favorites:
+// Apps: Pad (with two desktop actions), Calc, Draw, Mail, Web, Chat, Game. Favorites:
 // Pinned, placed there by the layout, then the favourites of the file.
 inline std::unique_ptr<SimpleSettings> makeCatalogue(const QString& background, const QStringList& favorites)
 {
@@ -56,12 +56,12 @@ inline std::unique_ptr<SimpleSettings> makeCatalogue(const QString& background, 
         "Exec=pad --new-window\n\n[Desktop Action prefs]\nName=Preferences\nName[de]=Einstellungen\n"
         "Icon="
             + (skinDir() + QStringLiteral("/icon_sel.png")).toUtf8() + "\nExec=pad --preferences \"%c\"\n");
-    for (const char* name : { "Calc", "Draw", "Mail", "Web", "Pinned" })
+    for (const char* name : { "Calc", "Draw", "Mail", "Web", "Chat", "Game", "Pinned" })
         writeEntry(QLatin1String(name));
     auto settings = makeSettings();
     settings->tabTextColor = QColor(Qt::white);
     SimpleCategory* apps = addTab(*settings, QStringLiteral("Apps"), background);
-    for (const char* name : { "Pad", "Calc", "Draw", "Mail", "Web" })
+    for (const char* name : { "Pad", "Calc", "Draw", "Mail", "Web", "Chat", "Game" })
         addEntry(*apps->contents, QLatin1String(name));
     SimpleCategory* tab = addTab(*settings, QStringLiteral("Favorites"), background);
     addEntry(*tab->contents, QStringLiteral("Pinned"));
