@@ -30,7 +30,7 @@ void EntryAvailability::begin()
         each.checked = false;
 }
 
-bool EntryAvailability::readListing(const QString& folder, Listing& listing)
+bool EntryAvailability::readListing(const QString& folder, Listing& listing) const
 {
     listing.names.clear();
     listing.links.clear();
@@ -50,16 +50,15 @@ bool EntryAvailability::readListing(const QString& folder, Listing& listing)
             listing.names.insert(name);
     }
     ::closedir(dir);
-    // Folder times are coarse: a change in the same tick as the reading
-    // would leave them as they were. A folder changed that recently is read
-    // again next round rather than trusted.
+    // A folder changed too recently is read again next round (see settleTime).
     timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
     const long long age = (now.tv_sec - listing.folder.st_mtim.tv_sec) * 1000000000LL
         + (now.tv_nsec - listing.folder.st_mtim.tv_nsec);
     const long long ctimeAge = (now.tv_sec - listing.folder.st_ctim.tv_sec) * 1000000000LL
         + (now.tv_nsec - listing.folder.st_ctim.tv_nsec);
-    return age > 1000000000LL && ctimeAge > 1000000000LL;
+    const long long settle = std::chrono::nanoseconds(settleTime).count();
+    return age > settle && ctimeAge > settle;
 }
 
 EntryAvailability::Listing& EntryAvailability::listing(const QString& folder)

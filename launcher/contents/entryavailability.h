@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QString>
 
+#include <chrono>
 #include <sys/stat.h>
 
 struct CategoryContents;
@@ -20,6 +21,15 @@ struct CategoryItem;
 // folder is checked again before it is trusted.
 class EntryAvailability {
 public:
+    // Folder times are coarse: a change in the same tick as the reading
+    // would leave them as they were. A folder changed within `settleTime`
+    // of its reading is read again next round rather than trusted; the
+    // default is longer than the coarsest tick of the usual file systems.
+    explicit EntryAvailability(std::chrono::milliseconds settleTime = std::chrono::seconds(1))
+        : settleTime(settleTime)
+    {
+    }
+
     void begin();
     bool isAvailable(const CategoryItem& item);
     int countAvailable(const CategoryContents& contents);
@@ -35,7 +45,8 @@ private:
         QSet<QString> links; // looked up one by one: they may dangle
     };
     Listing& listing(const QString& folder);
-    static bool readListing(const QString& folder, Listing& listing);
+    bool readListing(const QString& folder, Listing& listing) const;
 
+    std::chrono::milliseconds settleTime;
     QHash<QString, Listing> folders;
 };

@@ -29,6 +29,10 @@ private slots:
     void followsChangesInNextRound();
 
 private:
+    // Listings are trusted once their folder has been left alone this long:
+    // far longer than a tick of the test folder's file system, far shorter
+    // than the launcher's own second.
+    static constexpr std::chrono::milliseconds settleTime { 50 };
     // Waits until the folder's last change lies far enough back for its
     // listing to be trusted, so the listing itself is what is checked.
     void letFolderAge(const QString& folder);
@@ -62,7 +66,7 @@ std::unique_ptr<CategoryItem> TestEntryAvailability::entry(const QString& shortc
 void TestEntryAvailability::letFolderAge(const QString& folder)
 {
     const QDateTime changed = QFileInfo(folder).metadataChangeTime();
-    QTRY_VERIFY_WITH_TIMEOUT(QDateTime::currentDateTime() > changed.addMSecs(1100), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(QDateTime::currentDateTime() > changed.addMSecs(settleTime.count() + 10), 3000);
 }
 
 void TestEntryAvailability::sameAnswersAsFileSystem_data()
@@ -102,7 +106,7 @@ void TestEntryAvailability::sameAnswersAsFileSystem()
     auto item
         = entry(shortcut, extraArgs.contains(QLatin1String("%1")) ? extraArgs.arg(dir->path()) : extraArgs);
     QCOMPARE(isAvailable(*item), available);
-    EntryAvailability availability;
+    EntryAvailability availability(settleTime);
     // The first round reads folders just written; the second trusts their listings.
     for (int round = 0; round < 2; ++round) {
         if (round == 1)
@@ -146,7 +150,7 @@ void TestEntryAvailability::followsChangesInNextRound()
     QFETCH(bool, after);
 
     auto item = entry(shortcut);
-    EntryAvailability availability;
+    EntryAvailability availability(settleTime);
     availability.begin();
     QCOMPARE(availability.isAvailable(*item), before);
     letFolderAge(QFileInfo(item->shortcut).path());
