@@ -14,6 +14,7 @@ if [ $# -gt 0 ] && [ "${1#--}" = "$1" ]; then build=$(cd "$1" && pwd); shift; fi
 if [ -z "${VTEST_INSIDE:-}" ]; then
     # A tree without a build system (binaries kept from an earlier build) is used as it is.
     if [ -f "$build/CMakeCache.txt" ]; then
+        cmake -S "$top" -B "$build" -DVELK_BENCH=ON >/dev/null
         cmake --build "$build" --target VelkLauncher velk_skins velk-bench velk-bench-barewindow
     fi
     missing=()
