@@ -13,7 +13,7 @@ QString resolveSkinImage(const SimpleSettings& settings, const QString& value)
 {
     if (value.startsWith(QLatin1Char('/')))
         return value;
-    return QStringLiteral("%1/%2_%3").arg(QLatin1String(Paths::dataDir), settings.mode, value);
+    return Paths::dataFile(settings.mode + QLatin1Char('_') + value);
 }
 
 static CategoryItem* findInContents(

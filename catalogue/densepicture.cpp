@@ -5,6 +5,7 @@
 #include "regularfile.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include <cmath>
 
@@ -55,4 +56,9 @@ QImage loadDensePicture(const QString& path, qreal devicePixelRatio)
 QSize logicalSize(const QImage& image)
 {
     return image.deviceIndependentSize().toSize();
+}
+
+qreal screenRatio()
+{
+    return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
 }

@@ -17,3 +17,7 @@ QImage loadDensePicture(const QString& path, qreal devicePixelRatio);
 
 // The size a picture covers in logical pixels.
 QSize logicalSize(const QImage& image);
+
+// The device pixel ratio pictures are loaded for to be sharp on the screen:
+// the GUI application's, 1 without one.
+qreal screenRatio();

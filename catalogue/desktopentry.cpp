@@ -287,11 +287,11 @@ std::unique_ptr<ApplicationItem> readDesktopEntry(const QString& path, const QSt
 
 QString findIconFile(const QString& name)
 {
-    const QString icons = QString::fromUtf8(Paths::iconsDir);
+    const QString icons = Paths::text(Paths::iconsDir);
     const QString prefixes[] = {
         QString(),
         icons + QLatin1String("default.kde/64x64/apps/"),
-        QString::fromUtf8(Paths::pixmapsDir),
+        Paths::text(Paths::pixmapsDir),
         icons + QLatin1String("default.kde/48x48/apps/"),
         icons + QLatin1String("default.kde/32x32/apps/"),
         icons + QLatin1String("hicolor/32x32/apps/"),

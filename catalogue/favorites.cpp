@@ -5,6 +5,7 @@
 #include "catalogueops.h"
 #include "categoryitem.h"
 #include "loaddiagnostics.h"
+#include "paths.h"
 #include "settingsfile.h"
 #include "simplecategory.h"
 #include "simplesettings.h"
@@ -25,13 +26,12 @@
 
 QString favoritesDirPath()
 {
-    return QStringLiteral("%1/.VelkLauncher").arg(QFile::decodeName(qgetenv("HOME")));
+    return Paths::userFolder();
 }
 
 QString favoritesFilePath()
 {
-    return QStringLiteral("%1/.VelkLauncher/%2")
-        .arg(QFile::decodeName(qgetenv("HOME")), QStringLiteral("favorites.rc"));
+    return Paths::userFile(QStringLiteral("favorites.rc"));
 }
 
 bool writeFavorites(const QList<CategoryItem*>& entries)
@@ -207,15 +207,9 @@ void loadFavorites(SimpleSettings* settings, LoadDiagnostics* diagnostics)
 
     FavoritesReader reader;
     const SettingsFile::Result read = SettingsFile::read(path, &reader);
-    if (read.status != SettingsFile::Status::Ok) {
-        std::fputs(read.status == SettingsFile::Status::Unreadable
-                ? "Failed to read favorite settings.\n"
-                : "Failed to load favorites.rc(Maybe corruppted).\n",
-            stderr);
-        if (diagnostics)
-            diagnostics->report(path, read.line, read.reason);
+    if (!SettingsFile::reportFailure(read, path, "Failed to read favorite settings.\n",
+            "Failed to load favorites.rc(Maybe corruppted).\n", diagnostics))
         return;
-    }
     if (!reader.favorites.empty())
         appendFavorites(settings, favorites, reader.favorites, path, diagnostics);
 }

@@ -43,7 +43,7 @@ void setUpTheme()
         dataDirs = QStringLiteral("/usr/local/share:/usr/share");
     for (const QString& dir : dataDirs.split(QLatin1Char(':'), Qt::SkipEmptyParts))
         folders << QDir::cleanPath(dir) + QStringLiteral("/icons");
-    folders << QDir::cleanPath(QString::fromUtf8(Paths::iconsDir));
+    folders << QDir::cleanPath(Paths::text(Paths::iconsDir));
     for (const QString& folder : QIcon::themeSearchPaths())
         folders << folder;
     folders.removeDuplicates();

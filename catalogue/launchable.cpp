@@ -13,7 +13,7 @@ QString desktopEntryPath(const QString& shortcut)
 {
     if (shortcut.startsWith(QLatin1Char('/')))
         return shortcut;
-    return QLatin1String(Paths::applicationsDir) + shortcut;
+    return Paths::text(Paths::applicationsDir) + shortcut;
 }
 
 QString extraArgsProgram(const QString& extraArgs)

@@ -27,7 +27,7 @@ namespace {
 
 QString dataFile(const QString& name)
 {
-    return QStringLiteral("%1/%2").arg(QLatin1String(Paths::dataDir), name);
+    return Paths::dataFile(name);
 }
 
 QString tr(const char* text)
@@ -729,7 +729,7 @@ private:
 
 QString layoutFilePath()
 {
-    return layoutFilePath(SiteConfig::forThisUser(), QFile::decodeName(qgetenv("HOME")));
+    return layoutFilePath(SiteConfig::forThisUser(), Paths::home());
 }
 
 // A group's layout that has gone missing leaves its members with the system
@@ -737,13 +737,13 @@ QString layoutFilePath()
 QString layoutFilePath(const SiteConfig& site, const QString& home)
 {
     if (site.userLayout) {
-        const QString personal = QStringLiteral("%1/.VelkLauncher/simpleui.rc").arg(home);
+        const QString personal = Paths::userFolder(home) + QStringLiteral("/simpleui.rc");
         if (QFileInfo::exists(personal))
             return personal;
     }
     if (!site.layout.isEmpty() && QFileInfo::exists(site.layout))
         return site.layout;
-    return QStringLiteral("%1/simpleui.rc").arg(QLatin1String(Paths::dataDir));
+    return Paths::dataFile(QStringLiteral("simpleui.rc"));
 }
 
 static void dropFavoritesEditor(CategoryContents* contents)
@@ -760,15 +760,10 @@ static bool loadLayout(SimpleSettings* settings, const QString& path, LoadDiagno
 {
     Loader loader(settings, path, diagnostics);
     const SettingsFile::Result read = SettingsFile::read(path, &loader);
-    if (read.status != SettingsFile::Status::Ok) {
-        std::fputs(read.status == SettingsFile::Status::Unreadable
-                ? "Failed to load settings: simpleui.rc does not exist or is not readable.\n"
-                : "Failed to load settings: simpleui.rc is corrupted.\n",
-            stderr);
-        if (diagnostics)
-            diagnostics->report(path, read.line, read.reason);
+    if (!SettingsFile::reportFailure(read, path,
+            "Failed to load settings: simpleui.rc does not exist or is not readable.\n",
+            "Failed to load settings: simpleui.rc is corrupted.\n", diagnostics))
         return false;
-    }
     loader.build();
     // Fixed favourites are the layout's alone: the user's own file is not
     // read (editing it must not get around the lock) and the editor's cell goes.
@@ -784,8 +779,7 @@ bool loadSettings(SimpleSettings* settings, LoadDiagnostics* diagnostics)
 {
     SessionFacts::gather(settings);
     settings->site = SiteConfig::forThisUser();
-    return loadLayout(
-        settings, layoutFilePath(settings->site, QFile::decodeName(qgetenv("HOME"))), diagnostics);
+    return loadLayout(settings, layoutFilePath(settings->site, Paths::home()), diagnostics);
 }
 
 bool loadSettingsFrom(SimpleSettings* settings, const QString& layoutPath, LoadDiagnostics* diagnostics)

@@ -8,6 +8,6 @@
 bool loadMessages(QTranslator& translator, const QString& locale)
 {
     // Null delimiters and suffix: the toolkit's defaults ("_." and ".qm").
-    return translator.load(QLatin1String("VelkLauncher_") + locale,
-        QString::fromLocal8Bit(Paths::messagesDir), QString(), QString());
+    return translator.load(
+        QLatin1String("VelkLauncher_") + locale, Paths::text(Paths::messagesDir), QString(), QString());
 }

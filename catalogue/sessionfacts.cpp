@@ -170,8 +170,7 @@ QString mode(const QString& tool, int timeoutMs)
 
 bool requireLogin()
 {
-    const QString home = QFile::decodeName(qgetenv("HOME"));
-    return QFileInfo::exists(QStringLiteral("%1/.VelkLauncher/requireLogin").arg(home));
+    return QFileInfo::exists(Paths::userFile(QStringLiteral("requireLogin")));
 }
 
 QString userName()
@@ -197,7 +196,7 @@ void gather(SimpleSettings* settings, const Overrides& overrides)
     if (overrides.mode)
         settings->mode = overrides.mode->isEmpty() ? QStringLiteral("home") : overrides.mode->toLower();
     else
-        settings->mode = mode(QLatin1String(Paths::modeTool));
+        settings->mode = mode(Paths::text(Paths::modeTool));
     settings->requireLogin = requireLogin();
     settings->userName = userName();
 }

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "settingsfile.h"
 
+#include "loaddiagnostics.h"
 #include "regularfile.h"
 
 #include <QXmlStreamReader>
+
+#include <cstdio>
 
 namespace SettingsFile {
 
@@ -297,6 +300,17 @@ Result read(const QString& path, Handler* handler)
     if (!refusal.isEmpty())
         return corrupted(line(), refusal);
     return {};
+}
+
+bool reportFailure(const Result& read, const QString& path, const char* unreadable, const char* corrupted,
+    LoadDiagnostics* diagnostics)
+{
+    if (read.status == Status::Ok)
+        return true;
+    std::fputs(read.status == Status::Unreadable ? unreadable : corrupted, stderr);
+    if (diagnostics)
+        diagnostics->report(path, read.line, read.reason);
+    return false;
 }
 
 } // namespace SettingsFile

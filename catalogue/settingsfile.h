@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+class LoadDiagnostics;
+
 class QXmlStreamAttributes;
 
 // Reads one of the two settings files (layout or favourites) in one streaming
@@ -55,5 +57,11 @@ public:
 
 // Whatever the handler received is to be thrown away unless the result is Ok.
 Result read(const QString& path, Handler* handler);
+
+// Tells of a read that failed: the line for its kind (`unreadable` or
+// `corrupted`) on standard error, where the programs have always written it,
+// and where and why to `diagnostics` when given. False for a read that failed.
+bool reportFailure(const Result& read, const QString& path, const char* unreadable, const char* corrupted,
+    LoadDiagnostics* diagnostics);
 
 } // namespace SettingsFile

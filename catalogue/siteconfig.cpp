@@ -229,7 +229,7 @@ SiteConfig SiteConfig::read(const QString& path, const QString& user)
 
 SiteConfig SiteConfig::forThisUser()
 {
-    return read(QLatin1String(Paths::siteConfig), thisUser());
+    return read(Paths::text(Paths::siteConfig), thisUser());
 }
 
 QString SiteConfig::thisUser()

@@ -100,8 +100,7 @@ VelkCustomizerWidget::VelkCustomizerWidget(QWidget* parent, const char* name)
     for (QListWidget* list : { m_availableListBox, m_currentListBox })
         list->setIconSize(QSize(listIconSize, listIconSize));
 
-    setWindowIcon(
-        QIcon(QString::fromLatin1(Paths::dataDir) + QStringLiteral("/add_remove_favorites_norm.png")));
+    setWindowIcon(QIcon(Paths::dataFile(QStringLiteral("add_remove_favorites_norm.png"))));
 }
 
 VelkCustomizerWidget::~VelkCustomizerWidget()

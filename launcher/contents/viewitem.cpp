@@ -40,12 +40,6 @@ void keep(const QString& key, const QPixmap& picture)
 // name, as the skin's own full-cell pictures draw it.
 constexpr QRect iconArea(29, 11, 72, 72);
 
-// Sharp on a dense screen: as many pixels as the screen has per logical pixel.
-qreal screenRatio()
-{
-    return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-}
-
 QPixmap readPicture(const QString& file)
 {
     // A FIFO or a device put where a picture belongs must not block the

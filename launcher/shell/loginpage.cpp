@@ -37,8 +37,7 @@ const PagePicture& pagePicture(const QSize& window, qreal ratio)
     static bool valid = false;
     if (valid && cached.window == window && cached.ratio == ratio)
         return cached;
-    cached
-        = PagePicture { window, ratio, QImage(QStringLiteral("%1/login_page.jpg").arg(Paths::dataDir)), {} };
+    cached = PagePicture { window, ratio, QImage(Paths::dataFile(QStringLiteral("login_page.jpg"))), {} };
     cached.anchor = loginPageAnchor(QSize(), QSize());
     const QSize pixels = (QSizeF(window) * ratio).toSize();
     if (!cached.image.isNull() && cached.image.size() != pixels) {

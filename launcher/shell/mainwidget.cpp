@@ -35,12 +35,12 @@ namespace {
 
 QByteArray removeLoginMarkerCommand()
 {
-    return "rm -f " + shellQuote(QString::fromLocal8Bit(Paths::doingLoginMarker)).toLocal8Bit();
+    return "rm -f " + shellQuote(Paths::text(Paths::doingLoginMarker)).toLocal8Bit();
 }
 
 QString oneShotMarker()
 {
-    return QStringLiteral("%1/.easysession").arg(QString::fromLocal8Bit(qgetenv("HOME")));
+    return Paths::home() + QStringLiteral("/.easysession");
 }
 
 // The one-shot marker wins over the classic one. Where the site does not
@@ -48,7 +48,7 @@ QString oneShotMarker()
 bool classicDesktopChosen(const SimpleSettings* settings)
 {
     return (!settings || settings->site.fullDesktop) && !QFile::exists(oneShotMarker())
-        && QFile::exists(QStringLiteral("%1/.kdesession").arg(QString::fromLocal8Bit(qgetenv("HOME"))));
+        && QFile::exists(Paths::home() + QStringLiteral("/.kdesession"));
 }
 
 } // namespace
@@ -110,7 +110,7 @@ void MainWidget::initialize()
 {
     const bool login = settings && settings->requireLogin;
     if (login) {
-        startCommand("touch " + shellQuote(QString::fromLocal8Bit(Paths::doingLoginMarker)).toLocal8Bit());
+        startCommand("touch " + shellQuote(Paths::text(Paths::doingLoginMarker)).toLocal8Bit());
         loginPage = new LoginPage(settings.get(), this);
         connect(loginPage, &LoginPage::loggedIn, this, &MainWidget::startSession);
         finishCommands();

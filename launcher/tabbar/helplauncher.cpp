@@ -15,12 +15,12 @@ HelpLauncher::HelpLauncher(const QString& lang, QObject* parent)
     , item(std::make_unique<ApplicationItem>())
     , lockTimer(new QTimer(this))
 {
-    document = QString::fromUtf8(Paths::helpDir) + lang + QStringLiteral("/desktop.html");
+    document = Paths::text(Paths::helpDir) + lang + QStringLiteral("/desktop.html");
     if (!QFileInfo::exists(document))
-        document = QString::fromUtf8(Paths::helpDir) + QStringLiteral("en/desktop.html");
+        document = Paths::text(Paths::helpDir) + QStringLiteral("en/desktop.html");
     item->name = tr("Help");
     item->desc = tr("On-line help");
-    item->icon = QString::fromUtf8(Paths::dataDir) + QStringLiteral("/help.png");
+    item->icon = Paths::dataFile(QStringLiteral("help.png"));
 
     lockTimer->setSingleShot(true);
     // A coarse timer may fire up to 5 % early, which would shorten the lock.
@@ -56,7 +56,7 @@ void HelpLauncher::launchHelp()
 
 QString HelpLauncher::browser()
 {
-    const QFileInfo configured(QString::fromUtf8(Paths::browser));
+    const QFileInfo configured(Paths::text(Paths::browser));
     if (configured.isFile() && configured.isExecutable())
         return configured.filePath();
     for (const QString& opener : { QStringLiteral("xdg-open"), QStringLiteral("x-www-browser") }) {

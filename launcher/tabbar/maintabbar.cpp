@@ -32,11 +32,6 @@ constexpr int tabGap = 1;
 constexpr int iconGap = 3; // between icon and label, and between "Help" and its picture
 constexpr int smallIconSize = 22;
 
-QString dataPath(const QString& name)
-{
-    return QString::fromUtf8(Paths::dataDir) + QLatin1Char('/') + name;
-}
-
 // Sizes in logical pixels: on a dense screen the pictures carry more.
 int logicalWidth(const QPixmap& picture)
 {
@@ -46,11 +41,6 @@ int logicalWidth(const QPixmap& picture)
 int logicalHeight(const QPixmap& picture)
 {
     return qRound(picture.deviceIndependentSize().height());
-}
-
-qreal screenRatio()
-{
-    return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
 }
 
 // Pictures up to the small size wide are used as they are; wider ones are
@@ -101,7 +91,8 @@ MainTabBar::MainTabBar(SimpleSettings* settings, QWidget* parent)
     tabFont.setWeight(QFont::Bold);
 
     loadSkin(false);
-    helpPixmap = QPixmap::fromImage(loadDensePicture(dataPath(QStringLiteral("help.png")), screenRatio()));
+    helpPixmap
+        = QPixmap::fromImage(loadDensePicture(Paths::dataFile(QStringLiteral("help.png")), screenRatio()));
 
     helpLauncher = new HelpLauncher(settings ? settings->lang : QString(), this);
     connect(helpLauncher, &HelpLauncher::launch, this, &MainTabBar::launch);
@@ -140,10 +131,7 @@ void MainTabBar::buildTabs()
     if (!settings)
         return;
     for (const auto& category : settings->categories) {
-        QString path = category->icon;
-        if (!path.startsWith(QLatin1Char('/')))
-            path = dataPath(path);
-        const QImage picture = loadDensePicture(path, screenRatio());
+        const QImage picture = loadDensePicture(Paths::dataPicture(category->icon), screenRatio());
         pendingIcon = smallIcon(picture);
         havePendingIcon = true;
         addTab(QIcon(QPixmap::fromImage(picture)), category->name);

@@ -98,7 +98,7 @@ int runGenerate(const QStringList& args)
         }
     }
 
-    LayoutGenerator generator(QString::fromUtf8(Paths::applicationsDir), lang, { desktopName }, all);
+    LayoutGenerator generator(Paths::text(Paths::applicationsDir), lang, { desktopName }, all);
     generator.collect();
     reportLeftOut(generator.leftOut(), verbose);
     const QByteArray text = generator.layout();

@@ -190,11 +190,8 @@ void LayoutChecker::checkCatalogue(const SimpleSettings& settings, const QString
         checkPicture(layoutFile, m_skinLine, tr("skin picture \"%1\"").arg(QLatin1String(name)), *path);
 
     for (const auto& [tab, line] : m_tabs) {
-        // The tab bar resolves tab icons against the data folder.
-        QString icon = tab->icon;
-        if (!icon.startsWith(QLatin1Char('/')))
-            icon.prepend(QLatin1String(Paths::dataDir) + QLatin1Char('/'));
-        checkPicture(layoutFile, line, tr("tab \"%1\": icon").arg(tab->id), icon);
+        // Where the tab bar looks for the tab's icon.
+        checkPicture(layoutFile, line, tr("tab \"%1\": icon").arg(tab->id), Paths::dataPicture(tab->icon));
         checkPicture(layoutFile, line, tr("tab \"%1\": background").arg(tab->id), tab->background);
     }
     // The loader keeps only the name it chose; whether the layout has one in

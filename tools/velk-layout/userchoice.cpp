@@ -22,7 +22,7 @@ UserChoice chooseForUser(const QString& user)
     choice.known = true;
     const QString home = QFile::decodeName(entry->pw_dir);
     const QStringList groups = SiteConfig::groupsOf(user);
-    const QString confPath = QLatin1String(Paths::siteConfig);
+    const QString confPath = Paths::text(Paths::siteConfig);
     const SiteConfig site = SiteConfig::readForGroups(confPath, groups);
     choice.problems = site.problems;
     choice.layout = layoutFilePath(site, home);
