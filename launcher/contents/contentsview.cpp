@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QScroller>
 #include <QTimer>
 
 namespace {
@@ -60,6 +61,15 @@ ContentsView::ContentsView(
     container->show();
 
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &ContentsView::makeVisibleCells);
+    // On a touch screen a swipe scrolls the grid and goes on by itself for a
+    // while, as the finger left it; a tap still reaches the cell.
+    QScroller::grabGesture(viewport(), QScroller::TouchGesture);
+    QScrollerProperties touch = QScroller::scroller(viewport())->scrollerProperties();
+    touch.setScrollMetric(
+        QScrollerProperties::HorizontalOvershootPolicy, QScrollerProperties::OvershootAlwaysOff);
+    touch.setScrollMetric(
+        QScrollerProperties::VerticalOvershootPolicy, QScrollerProperties::OvershootAlwaysOff);
+    QScroller::scroller(viewport())->setScrollerProperties(touch);
 
     upArrow = new UpArrowViewItem(container);
     upArrow->hide();
