@@ -23,6 +23,10 @@ struct ApplicationItem {
     QList<DesktopAction> actions;
     // The expanded command runs inside the session's terminal emulator.
     bool terminal = false;
+    // `icon` is the desktop entry's (a name or a path) rather than one of the
+    // layout's pictures, which fill the whole cell: the cell fits it into
+    // its icon area.
+    bool iconFromDesktopEntry = false;
 };
 
 // Travels in queued connections and QSignalSpy recordings of launch().

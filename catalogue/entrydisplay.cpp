@@ -27,7 +27,8 @@ EntryDisplay entryDisplay(const CategoryItem& item, const DesktopEntry* entry)
         display.nameTranslated = entry->nameLocalized;
     }
     display.desc = item.desc.isEmpty() ? display.name : item.desc;
-    display.icon = !item.icon.isEmpty() || !entry ? item.icon : entry->icon;
+    display.iconFromLayout = !item.icon.isEmpty() || !entry;
+    display.icon = display.iconFromLayout ? item.icon : entry->icon;
     display.selectedIcon = item.selectedIcon;
     return display;
 }

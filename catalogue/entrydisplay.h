@@ -26,6 +26,8 @@ struct EntryDisplay {
     QString icon;
     QString selectedIcon;
     NameSource nameSource = NameSource::None;
+    // `icon` is the layout's picture, not the desktop entry's icon.
+    bool iconFromLayout = false;
     // The desktop entry's name is a translation for the language, not its
     // plain "Name" (meaningful when nameSource is DesktopEntry).
     bool nameTranslated = false;

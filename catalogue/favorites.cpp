@@ -4,6 +4,7 @@
 #include "atomicfile.h"
 #include "catalogueops.h"
 #include "categoryitem.h"
+#include "favoriteseditor.h"
 #include "loaddiagnostics.h"
 #include "paths.h"
 #include "settingsfile.h"
@@ -130,6 +131,15 @@ SimpleCategory* favoritesTab(const SimpleSettings& settings)
     return nullptr;
 }
 
+// The favourites editor's cell is how the user changes the tab: it ends the
+// tab, after the favourites, wherever the layout put it.
+void putEditorLast(SimpleCategory* tab)
+{
+    auto& items = tab->contents->items;
+    std::stable_partition(items.begin(), items.end(),
+        [](const auto& item) { return item->isFavorite || !isFavoritesEditor(*item); });
+}
+
 // The user's favourites placed on `tab`, after whatever the layout put
 // there. Every lookup is done before the first copy is added: a lookup that
 // reached an earlier copy would have produced an identical copy anyway.
@@ -154,6 +164,7 @@ void appendFavorites(SimpleSettings* settings, SimpleCategory* tab, const std::v
     }
     auto& items = tab->contents->items;
     items.insert(items.end(), std::make_move_iterator(copies.begin()), std::make_move_iterator(copies.end()));
+    putEditorLast(tab);
 }
 
 // Holds an advisory lock on the favourites folder while one program reads,
@@ -200,6 +211,7 @@ void loadFavorites(SimpleSettings* settings, LoadDiagnostics* diagnostics)
     SimpleCategory* favorites = favoritesTab(*settings);
     if (!favorites)
         return;
+    putEditorLast(favorites);
 
     const QString path = favoritesFilePath();
     if (!QFileInfo::exists(path))

@@ -51,6 +51,7 @@ std::unique_ptr<ApplicationItem> makeApplicationItem(const CategoryItem& item, c
     record->name = display.name;
     record->desc = display.desc;
     record->icon = display.icon;
+    record->iconFromDesktopEntry = !display.iconFromLayout && !display.icon.isEmpty();
     record->selectedIcon = display.selectedIcon;
     return record;
 }

@@ -51,21 +51,30 @@ QPixmap readPicture(const QString& file)
 
 // An icon name, as desktop entries give them, is looked up in the icon
 // folders and the theme and fitted into the icon area, scaled smoothly; a
-// path, as the layout gives them, names a picture drawn as it is.
-QPixmap makePicture(const QString& icon)
+// path, as the layout gives them, names a picture drawn as it is. A desktop
+// entry may name its icon by path too (`entryIcon`): that picture is an icon
+// like a looked-up one and is fitted the same way, unless it fills the cell.
+QPixmap makePicture(const QString& icon, bool entryIcon)
 {
-    if (icon.contains(QLatin1Char('/')))
-        return readPicture(findIconFile(icon));
     // Looked up and fitted in device pixels, placed in logical ones.
     const qreal ratio = screenRatio();
     const QSize area = (QSizeF(iconArea.size()) * ratio).toSize();
-    // A program whose icon is nowhere is drawn with the generic one rather
-    // than as a bare name.
-    QImage found = IconLookup::picture(icon, area.width());
-    if (found.isNull())
-        found = genericApplicationPicture(area.width());
-    if (found.isNull())
-        return {};
+    QImage found;
+    if (icon.contains(QLatin1Char('/'))) {
+        const QPixmap whole = readPicture(findIconFile(icon));
+        if (!entryIcon || whole.isNull()
+            || logicalSize(whole.toImage()) == QSize(ViewItem::cellSize, ViewItem::cellSize))
+            return whole;
+        found = whole.toImage();
+    } else {
+        // A program whose icon is nowhere is drawn with the generic one
+        // rather than as a bare name.
+        found = IconLookup::picture(icon, area.width());
+        if (found.isNull())
+            found = genericApplicationPicture(area.width());
+        if (found.isNull())
+            return {};
+    }
     QImage fitted
         = found.size() == area ? found : found.scaled(area, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     fitted.setDevicePixelRatio(ratio);
@@ -82,14 +91,15 @@ QPixmap makePicture(const QString& icon)
     return QPixmap::fromImage(cell);
 }
 
-QPixmap loadPicture(const QString& icon)
+QPixmap loadPicture(const QString& icon, bool entryIcon = false)
 {
     if (icon.isEmpty())
         return {};
-    if (const QPixmap* hit = pictureCache().object(icon))
+    const QString key = entryIcon ? QStringLiteral("\t") + icon : icon;
+    if (const QPixmap* hit = pictureCache().object(key))
         return *hit;
-    const QPixmap picture = makePicture(icon);
-    keep(icon, picture);
+    const QPixmap picture = makePicture(icon, entryIcon);
+    keep(key, picture);
     return picture;
 }
 
@@ -103,8 +113,11 @@ QPixmap highlightedPicture(const QPixmap& normal, const QString& iconBackground)
         return *hit;
     QPixmap background = readPicture(iconBackground);
     if (!background.isNull() && !normal.isNull()) {
+        // Where the label shows the picture alone (at the left, in the
+        // middle of the height), so it stays in place when highlighted.
         QPainter painter(&background);
-        painter.drawPixmap(0, 0, normal);
+        const QSize size = logicalSize(normal.toImage());
+        painter.drawPixmap(0, (ViewItem::cellSize - size.height()) / 2, normal);
     }
     const QPixmap picture = background.isNull() ? normal : background;
     keep(key, picture);
@@ -181,7 +194,8 @@ ViewItem::ViewItem(QWidget* parent, std::unique_ptr<ApplicationItem> item, const
     , appItem(std::move(item))
     , normalPixmap(loadPicture(icon.isEmpty() && appItem && !appItem->isFolder
               ? QString::fromLatin1(genericApplicationIcon)
-              : icon))
+              : icon,
+          appItem && appItem->iconFromDesktopEntry))
     , selectedPixmap(selectedIcon.isEmpty() ? highlightedPicture(normalPixmap, iconBackground)
                                             : loadPicture(selectedIcon))
     , textColor(textColor)

@@ -490,6 +490,36 @@ private slots:
         QVERIFY(loadSettings(&loaded));
         QCOMPARE(favoriteNames(loaded), favoriteNames(settings));
     }
+
+    // The editor's cell ends the tab, after the user's favourites, wherever
+    // the layout puts it among the tab's own entries.
+    void editorCellEndsTheTab_data()
+    {
+        QTest::addColumn<QByteArray>("file"); // empty: no favourites file
+        QTest::addColumn<QStringList>("tab");
+        QTest::newRow("no favourites") << QByteArray() << QStringList { "Pinned", "Editor" };
+        QTest::newRow("favourites before it") << QByteArray(
+            "<favorites><parcel shortcut='browser.desktop'/><parcel shortcut='pinned.desktop'/></favorites>")
+                                              << QStringList { "Pinned", "Browser", "Pinned", "Editor" };
+    }
+    void editorCellEndsTheTab()
+    {
+        QFETCH(QByteArray, file);
+        QByteArray withEditor = layout;
+        withEditor.replace("<parcel simplecat=\"Favorites\" shortcut=\"pinned.desktop\">",
+            "<parcel simplecat=\"Favorites\" shortcut=\"VelkCustomizer.desktop\"><name lang=\"en\">Editor"
+            "</name></parcel>\n<parcel simplecat=\"Favorites\" shortcut=\"pinned.desktop\">");
+        Fixture::writeFile(layoutPath(), withEditor);
+        if (!file.isEmpty())
+            Fixture::writeFile(favoritesFilePath(), file);
+        SimpleSettings settings;
+        QVERIFY(loadSettings(&settings));
+        QTEST(favoriteNames(settings), "tab");
+
+        // Placing favourites in the loaded catalogue keeps it last too.
+        placeFavorites(&settings, { { "browser.desktop", "" } });
+        QCOMPARE(favoriteNames(settings), (QStringList { "Pinned", "Browser", "Editor" }));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFavorites)

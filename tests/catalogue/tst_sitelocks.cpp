@@ -72,22 +72,23 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("favorites");
 
         // "root" is the user every test runs as; [everyone] applies to anyone.
+        // The editor's cell ends the tab, after the favourites.
         QTest::newRow("nothing locked")
-            << QByteArray("") << "Own" << QStringList { "Pinned", "Edit", "Browser" };
+            << QByteArray("") << "Own" << QStringList { "Pinned", "Browser", "Edit" };
         QTest::newRow("own layout ignored: the system one") << QByteArray(
-            "[everyone]\nuser-layout = off\n") << "System" << QStringList { "Pinned", "Edit", "Browser" };
+            "[everyone]\nuser-layout = off\n") << "System" << QStringList { "Pinned", "Browser", "Edit" };
         QTest::newRow("own layout ignored: the group's")
             << QByteArray("[everyone]\nuser-layout = off\nlayout = /etc/velk/layouts/all.rc\n") << "Group"
-            << QStringList { "Pinned", "Edit", "Browser" };
+            << QStringList { "Pinned", "Browser", "Edit" };
         QTest::newRow("own layout wins over the group's when allowed")
             << QByteArray("[everyone]\nlayout = /etc/velk/layouts/all.rc\n") << "Own"
-            << QStringList { "Pinned", "Edit", "Browser" };
+            << QStringList { "Pinned", "Browser", "Edit" };
         // Fixed favourites: the user's favorites.rc is not read and the editor's cell is gone.
         QTest::newRow("favourites fixed")
             << QByteArray("[everyone]\nfavorites = off\n") << "Own" << QStringList { "Pinned" };
         QTest::newRow("a group the user is not in locks nothing")
             << QByteArray("[group pupils-nobody-is-in]\nfavorites = off\nuser-layout = off\n") << "Own"
-            << QStringList { "Pinned", "Edit", "Browser" };
+            << QStringList { "Pinned", "Browser", "Edit" };
     }
 
     void locks()

@@ -10,6 +10,7 @@
 #include "fixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImageReader>
 
 using namespace ContentsFixture;
@@ -22,12 +23,15 @@ private slots:
     void entryAsInstalled_data();
     void entryAsInstalled();
     void highlightWithoutSelectedIconKeepsThePicture();
+    void iconByPathStaysInPlace();
     void missingIconDrawsTheGenericOne_data();
     void missingIconDrawsTheGenericOne();
 
 private:
-    // A view of one tab holding the one entry, shown on the page colour.
-    bool showEntry(const QString& shortcut, const QString& lang);
+    // A view of one tab holding the entry `count` times, shown on the page
+    // colour; `iconBackground` is the highlight's picture.
+    bool showEntry(
+        const QString& shortcut, const QString& lang, int count = 1, const QString& iconBackground = {});
 
     std::unique_ptr<ContentsView> view;
     std::unique_ptr<SimpleSettings> settings;
@@ -96,15 +100,20 @@ void TestRealEntries::cleanup()
     settings.reset();
 }
 
-bool TestRealEntries::showEntry(const QString& shortcut, const QString& lang)
+bool TestRealEntries::showEntry(
+    const QString& shortcut, const QString& lang, int count, const QString& iconBackground)
 {
     settings = makeSettings();
     settings->lang = lang;
+    if (!iconBackground.isEmpty())
+        settings->iconBackground = iconBackground;
     auto* tab = addTab(*settings, QStringLiteral("Tab"),
         savePicture(QStringLiteral("bg.png"), solid(QSize(800, 400), pageColor)));
-    auto item = std::make_unique<CategoryItem>();
-    item->shortcut = shortcut;
-    tab->contents->items.push_back(std::move(item));
+    for (int i = 0; i < count; ++i) {
+        auto item = std::make_unique<CategoryItem>();
+        item->shortcut = shortcut;
+        tab->contents->items.push_back(std::move(item));
+    }
     view = std::make_unique<ContentsView>(settings.get(), nullptr);
     if (!showAt(*view, QSize(800, 400)))
         return false;
@@ -176,19 +185,9 @@ void TestRealEntries::entryAsInstalled()
 // picture on the skin's icon background instead of losing it.
 void TestRealEntries::highlightWithoutSelectedIconKeepsThePicture()
 {
-    settings = makeSettings();
     const QColor background(10, 200, 120);
-    settings->iconBackground = savePicture(QStringLiteral("icon_bg.png"), solid(QSize(130, 130), background));
-    auto* tab = addTab(*settings, QStringLiteral("Tab"),
-        savePicture(QStringLiteral("bg.png"), solid(QSize(800, 400), pageColor)));
-    for (int i = 0; i < 2; ++i) {
-        auto item = std::make_unique<CategoryItem>();
-        item->shortcut = QStringLiteral("htop.desktop");
-        tab->contents->items.push_back(std::move(item));
-    }
-    view = std::make_unique<ContentsView>(settings.get(), nullptr);
-    QVERIFY(showAt(*view, QSize(800, 400)));
-    view->slotTabChanged(QStringLiteral("Tab"));
+    QVERIFY(showEntry(QStringLiteral("htop.desktop"), QStringLiteral("en"), 2,
+        savePicture(QStringLiteral("icon_bg.png"), solid(QSize(130, 130), background))));
     const QList<ViewItem*> cells = cellsOf(*view);
     QCOMPARE(cells.size(), 2);
     QVERIFY(cells[0]->isSelected());
@@ -203,6 +202,29 @@ void TestRealEntries::highlightWithoutSelectedIconKeepsThePicture()
         QVERIFY(centre != background && centre != pageColor);
         QCOMPARE(centre, screen.pixelColor(onScreen(*view, cells[0]->pos() + middle)));
     }
+}
+
+// A desktop entry may name its icon by path, as the favourites editor's does:
+// the picture is an icon, smaller than the cell, and sits in the icon area
+// like a looked-up one, highlighted or not, clear of the name.
+void TestRealEntries::iconByPathStaysInPlace()
+{
+    const QString icon
+        = savePicture(QStringLiteral("editor-icon.png"), solid(QSize(64, 64), QColor(255, 128, 0)));
+    const QString entry = QDir::homePath() + QStringLiteral("/editor.desktop");
+    Fixture::writeFile(entry,
+        "[Desktop Entry]\nType=Application\nName=Edit favorites\nExec=true\nIcon=" + QFile::encodeName(icon)
+            + "\n");
+    // A highlight that adds nothing but its own place: the icon drawn on it.
+    QImage clear(130, 130, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    QVERIFY(showEntry(entry, QStringLiteral("en"), 2, savePicture(QStringLiteral("clear_bg.png"), clear)));
+    const QList<ViewItem*> cells = cellsOf(*view);
+    QCOMPARE(cells.size(), 2);
+    QVERIFY(cells[0]->isSelected());
+    QVERIFY(!cells[1]->isSelected());
+    for (const ViewItem* cell : cells)
+        QVERIFY(drawsWithin(QRect(onScreen(*view, cell->pos()), QSize(130, 88)), QRect(29, 11, 72, 72)));
 }
 
 void TestRealEntries::missingIconDrawsTheGenericOne_data()

@@ -9,7 +9,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <sys/mount.h>
 
 namespace {
 
@@ -427,6 +430,7 @@ private slots:
     }
 
     void systemLayout();
+    void systemLayoutFavorites();
 
     void demoLayout()
     {
@@ -501,6 +505,36 @@ void TestVelkLayout::systemLayout()
         // The set-up installs xterm, vim, htop, featherpad and gpicview.
         QVERIFY2(available >= 6, QByteArray::number(available).constData());
     }
+}
+
+// A new user's Favorites tab on a machine with a text editor: the editor, then
+// the user's favourites, then the favourites editor's cell; the browsers and
+// file managers the machine lacks stay hidden.
+void TestVelkLayout::systemLayoutFavorites()
+{
+    const QString applications = QStringLiteral("/usr/share/applications");
+    const QByteArray featherpad = Fixture::readFile(applications + QStringLiteral("/featherpad.desktop"));
+    const QByteArray vim = Fixture::readFile(applications + QStringLiteral("/vim.desktop"));
+    QVERIFY2(!featherpad.isEmpty() && !vim.isEmpty(), "scripts/setup-deps.sh installs featherpad and vim");
+    QVERIFY(Fixture::mountTmpfs(applications));
+    auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(applications).constData(), MNT_DETACH); });
+    Fixture::writeFile(applications + QStringLiteral("/featherpad.desktop"), featherpad);
+    Fixture::writeFile(applications + QStringLiteral("/vim.desktop"), vim);
+    Fixture::writeFile(applications + QStringLiteral("/VelkCustomizer.desktop"),
+        "[Desktop Entry]\nType=Application\nName=Edit favorites\nExec=true\n");
+    const QString favorites = QDir::homePath() + QStringLiteral("/.VelkLauncher/favorites.rc");
+    Fixture::writeFile(favorites, "<favorites><parcel shortcut='vim.desktop'/></favorites>");
+    auto removeFavorites = qScopeGuard([&] { QFile::remove(favorites); });
+
+    const Run dump = velkLayout({ "dump", QStringLiteral(VELK_SYSTEM_LAYOUT) });
+    const QJsonArray tabs = QJsonDocument::fromJson(dump.out).object()["tabs"].toArray();
+    QCOMPARE(tabs.first().toObject()["id"].toString(), QStringLiteral("Favorites"));
+    QStringList shown;
+    for (const QJsonValue& item : tabs.first().toObject()["items"].toArray()) {
+        if (item.toObject()["available"].toBool())
+            shown << item.toObject()["shownName"].toString();
+    }
+    QCOMPARE(shown, (QStringList { "FeatherPad", "Vim", "Edit favorites" }));
 }
 
 QTEST_GUILESS_MAIN(TestVelkLayout)
