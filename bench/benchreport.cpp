@@ -87,6 +87,10 @@ QString BenchReport::goals() const
     line(QStringLiteral("first frame, 4000 entries ≤ 0.4x rofi"), r, 0.4, shownRatio(r));
     r = x(median(v10000, FirstFrame), median(v100, FirstFrame));
     line(QStringLiteral("first frame, 10000 entries < 1.5x 100 entries"), r, 1.5, shownRatio(r));
+    const double search = std::max(median(v10000, SearchFirstKey), median(v10000, SearchNextKey));
+    line(QStringLiteral("key press to results painted, 10000 entries ≤ 16 ms median (one 60 Hz frame)"),
+        search, 16,
+        search < 0 ? QStringLiteral("–") : QStringLiteral("worst key %1 ms").arg(search, 0, 'f', 1));
     for (const Figure f : { TabChange, Reload }) {
         double worst = -1;
         QString where;
@@ -133,16 +137,18 @@ QByteArray BenchReport::markdown() const
     out += QStringLiteral("Each figure: median (min–max). Ratios compare medians.\n\n");
 
     const Subject* bare = find(QStringLiteral("bare"), 0);
-    out += QStringLiteral("## Time\n\n| | first complete frame | ÷ bare Qt | ÷ rofi | tab change | reload |\n"
-                          "|---|---|---|---|---|---|\n");
+    out += QStringLiteral("## Time\n\n| | first complete frame | ÷ bare Qt | ÷ rofi | tab change | reload "
+                          "| search, first key | search, next key |\n"
+                          "|---|---|---|---|---|---|---|---|\n");
     for (const Subject& s : subjects) {
         const Subject* rofi = find(QStringLiteral("rofi"), s.entries);
-        out += QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 |\n")
+        out += QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 |\n")
                    .arg(s.title, cell(s.key, FirstFrame, "ms", 1),
                        bare ? ratio(s.key, bare->key, FirstFrame) : QStringLiteral("–"),
                        rofi && s.family != QLatin1String("bare") ? ratio(s.key, rofi->key, FirstFrame)
                                                                  : QStringLiteral("–"),
-                       cell(s.key, TabChange, "ms", 1), cell(s.key, Reload, "ms", 1));
+                       cell(s.key, TabChange, "ms", 1), cell(s.key, Reload, "ms", 1),
+                       cell(s.key, SearchFirstKey, "ms", 1), cell(s.key, SearchNextKey, "ms", 1));
     }
     out += QStringLiteral(
         "\n## Memory (resident, MiB)\n\n| | peak | ÷ bare Qt | ÷ rofi | settled | after 100 tab changes "

@@ -25,7 +25,9 @@ public:
         PeakMemory,
         SettledMemory,
         AfterTabsMemory,
-        AfterReloadsMemory
+        AfterReloadsMemory,
+        SearchFirstKey,
+        SearchNextKey
     };
 
     void addSubject(const Subject& subject);

@@ -12,7 +12,11 @@
 // program's settled picture (found once beforehand by letting it settle),
 // and the process's peak and current resident memory. For the launcher also
 // the time from a real Tab key press to the next tab's settled picture, and
-// from SIGUSR1 to the reloaded picture, over 100 of each per session.
+// from SIGUSR1 to the reloaded picture, over 100 of each per session. For
+// the launcher and the peers that search as they are typed into, the time
+// from a real key press to the results' picture: the first key of a search
+// ("4", which a third of the generated names hold) and the next ("2"), over
+// 30 searches per session.
 //
 // It must run as root in a private mount namespace (bench/run.sh does that):
 // each size's folder of desktop entries is mounted over the system's one.
@@ -43,6 +47,7 @@ namespace {
 
 constexpr int tabChanges = 100;
 constexpr int reloads = 100;
+constexpr int searches = 30;
 const char* const systemApplications = "/usr/share/applications";
 
 struct Subject {
@@ -50,9 +55,12 @@ struct Subject {
     QStringList argv;
     QStringList env; // NAME=value, over the driver's own environment
     bool interactive = false;
+    // Typing searches (and two BackSpaces go back to the first picture).
+    bool searchable = false;
     // The settled pictures: the first tab, the second tab, the first tab
-    // with the highlight moved one cell to the right.
-    ScreenProbe::Frame first, second, moved;
+    // with the highlight moved one cell to the right; the results of the
+    // first key of a search and of the next.
+    ScreenProbe::Frame first, second, moved, found, narrowed;
     bool usable = false;
 };
 
@@ -68,6 +76,10 @@ public:
     bool mountCatalogue(int entries, const QString& dir);
     void warmUp(Subject& subject);
     void timedRun(Subject& subject, bool session);
+
+private:
+    void warmUpSearch(Subject& subject, pid_t pid);
+    bool timedSearches(Subject& subject, pid_t pid);
 
 private:
     pid_t start(const Subject& subject);
@@ -208,14 +220,17 @@ void Runner::warmUp(Subject& subject)
     subject.usable = subject.first != blank;
     if (!subject.usable)
         note(subject, QStringLiteral("shows nothing"));
-    if (subject.usable && subject.interactive) {
+    if (subject.usable && (subject.interactive || subject.searchable)) {
         probe.focusWindowOf(pid, 5000);
         const ScreenProbe::Frame focused = probe.waitStable(500, 5000);
         if (focused != subject.first) {
             note(subject, QStringLiteral("the keyboard focus changes the picture; key figures skipped"));
             subject.interactive = false;
+            subject.searchable = false;
         }
     }
+    if (subject.usable && subject.searchable)
+        warmUpSearch(subject, pid);
     if (subject.usable && subject.interactive) {
         // Each key first changes the picture (however long that takes), which
         // then settles.
@@ -236,6 +251,57 @@ void Runner::warmUp(Subject& subject)
         }
     }
     stop(pid);
+}
+
+void Runner::warmUpSearch(Subject& subject, pid_t pid)
+{
+    Q_UNUSED(pid);
+    // A text cursor that blinks would never let a picture settle: the
+    // launcher's is shown from each key press for half a second, which a
+    // short quiet time catches; the peers' blink is off.
+    const int quiet = subject.info.family == QLatin1String("velk") ? 300 : 1500;
+    const auto afterKey = [&](unsigned long key, const ScreenProbe::Frame& before) {
+        probe.pressKey(key);
+        probe.waitChange(before, 30000);
+        return probe.waitStable(quiet, 60000);
+    };
+    subject.found = afterKey(XK_4, subject.first);
+    subject.narrowed = afterKey(XK_2, subject.found);
+    probe.pressKey(XK_BackSpace);
+    probe.pressKey(XK_BackSpace);
+    const bool back = probe.waitFor(subject.first, 10000);
+    if (!back || subject.found == subject.first || subject.narrowed == subject.found) {
+        note(subject, QStringLiteral("typing does not give stable results; search figures skipped"));
+        subject.searchable = false;
+    }
+}
+
+bool Runner::timedSearches(Subject& subject, pid_t pid)
+{
+    const QString& key = subject.info.key;
+    probe.focusWindowOf(pid, 5000);
+    bool ok = probe.waitFor(subject.first, 5000);
+    QElapsedTimer clock;
+    for (int i = 1; ok && i <= searches; ++i) {
+        clock.restart();
+        probe.pressKey(XK_4);
+        ok = probe.waitFor(subject.found, 30000);
+        if (ok)
+            report.add(key, BenchReport::SearchFirstKey, ms(clock));
+        clock.restart();
+        probe.pressKey(XK_2);
+        ok = ok && probe.waitFor(subject.narrowed, 30000);
+        if (ok)
+            report.add(key, BenchReport::SearchNextKey, ms(clock));
+        if (ok && trace)
+            std::fprintf(stderr, "velk-bench: %s: search %d: %.2f ms\n", qPrintable(key), i, ms(clock));
+        probe.pressKey(XK_BackSpace);
+        probe.pressKey(XK_BackSpace);
+        ok = ok && probe.waitFor(subject.first, 30000);
+    }
+    if (!ok)
+        note(subject, QStringLiteral("a search lost its way (a picture never came); rest of it skipped"));
+    return ok;
 }
 
 void Runner::timedRun(Subject& subject, bool session)
@@ -292,6 +358,10 @@ void Runner::timedRun(Subject& subject, bool session)
             note(
                 subject, QStringLiteral("a session lost its way (a picture never came); rest of it skipped"));
         }
+        if (ok && subject.searchable)
+            timedSearches(subject, pid);
+    } else if (session && subject.searchable) {
+        timedSearches(subject, pid);
     }
     stop(pid);
 }
@@ -344,6 +414,7 @@ int main(int argc, char** argv)
         s.argv = argv;
         s.env = env;
         s.interactive = interactive;
+        s.searchable = family != QLatin1String("bare");
         subjects.push_back(s);
         report.addSubject(s.info);
     };
