@@ -88,17 +88,51 @@ ScreenProbe::Frame ScreenProbe::grab()
     return frame;
 }
 
-bool ScreenProbe::shows(const Frame& frame)
+bool ScreenProbe::shows(const Frame& frame, const QRect& ignored)
 {
     scratch.resize(frame.size());
-    return !frame.empty() && grabInto(scratch.data()) && scratch == frame;
+    if (frame.empty() || !grabInto(scratch.data()))
+        return false;
+    if (ignored.isEmpty())
+        return scratch == frame;
+    const size_t row = size_t(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        const char* a = scratch.data() + y * row;
+        const char* b = frame.data() + y * row;
+        if (y < ignored.top() || y > ignored.bottom()) {
+            if (std::memcmp(a, b, row) != 0)
+                return false;
+            continue;
+        }
+        const size_t left = size_t(ignored.left()) * 4;
+        const size_t right = size_t(ignored.right() + 1) * 4;
+        if (std::memcmp(a, b, left) != 0 || std::memcmp(a + right, b + right, row - right) != 0)
+            return false;
+    }
+    return true;
 }
 
-bool ScreenProbe::waitFor(const Frame& frame, int timeoutMs)
+QRect ScreenProbe::difference(const Frame& a, const Frame& b) const
+{
+    QRect found;
+    if (a.size() != b.size())
+        return QRect(0, 0, width, height);
+    const auto* pa = reinterpret_cast<const quint32*>(a.data());
+    const auto* pb = reinterpret_cast<const quint32*>(b.data());
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (pa[y * width + x] != pb[y * width + x])
+                found |= QRect(x, y, 1, 1);
+        }
+    }
+    return found;
+}
+
+bool ScreenProbe::waitFor(const Frame& frame, int timeoutMs, const QRect& ignored)
 {
     QElapsedTimer clock;
     clock.start();
-    while (!shows(frame)) {
+    while (!shows(frame, ignored)) {
         if (clock.elapsed() > timeoutMs)
             return false;
         QThread::usleep(200);

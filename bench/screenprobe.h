@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QRect>
 
 #include <sys/types.h>
 #include <vector>
@@ -24,10 +25,13 @@ public:
 
     bool isOpen() const { return dpy != nullptr; }
     Frame grab();
-    // True when the screen shows exactly `frame` now.
-    bool shows(const Frame& frame);
-    // Polls until the screen shows `frame`; false after timeoutMs.
-    bool waitFor(const Frame& frame, int timeoutMs);
+    // True when the screen shows exactly `frame` now, outside `ignored`.
+    bool shows(const Frame& frame, const QRect& ignored = QRect());
+    // Polls until the screen shows `frame` (outside `ignored`, a blinking
+    // text cursor); false after timeoutMs.
+    bool waitFor(const Frame& frame, int timeoutMs, const QRect& ignored = QRect());
+    // The smallest rectangle holding every pixel in which two frames differ.
+    QRect difference(const Frame& a, const Frame& b) const;
     // Polls until the screen has not changed for quietMs (at most maxMs) and
     // returns what it shows then.
     Frame waitStable(int quietMs, int maxMs, std::vector<double>* changes = nullptr);

@@ -61,6 +61,8 @@ struct Subject {
     // with the highlight moved one cell to the right; the results of the
     // first key of a search and of the next.
     ScreenProbe::Frame first, second, moved, found, narrowed;
+    // Where a text cursor blinks in the results, left out of comparisons.
+    QRect foundCursor, narrowedCursor;
     bool usable = false;
 };
 
@@ -256,22 +258,39 @@ void Runner::warmUp(Subject& subject)
 void Runner::warmUpSearch(Subject& subject, pid_t pid)
 {
     Q_UNUSED(pid);
-    // A text cursor that blinks would never let a picture settle: the
-    // launcher's is shown from each key press for half a second, which a
-    // short quiet time catches; the peers' blink is off.
-    const int quiet = subject.info.family == QLatin1String("velk") ? 300 : 1500;
-    const auto afterKey = [&](unsigned long key, const ScreenProbe::Frame& before) {
+    // Settled means unchanged for a while, or, for a line whose text cursor
+    // blinks, changing only where the cursor is: that part is then left out
+    // of every comparison.
+    const auto afterKey = [&](unsigned long key, const ScreenProbe::Frame& before, QRect* cursor) {
         probe.pressKey(key);
         probe.waitChange(before, 30000);
-        return probe.waitStable(quiet, 60000);
+        const ScreenProbe::Frame settled = probe.waitStable(300, 60000);
+        if (probe.waitChange(settled, 1500)) {
+            const ScreenProbe::Frame other = probe.grab();
+            const QRect blink = probe.difference(settled, other);
+            if (blink.width() <= 8 && blink.height() <= 60)
+                *cursor = blink.adjusted(-1, -1, 1, 1);
+        }
+        return settled;
     };
-    subject.found = afterKey(XK_4, subject.first);
-    subject.narrowed = afterKey(XK_2, subject.found);
+    subject.found = afterKey(XK_4, subject.first, &subject.foundCursor);
+    subject.narrowed = afterKey(XK_2, subject.found, &subject.narrowedCursor);
+    if (!shots.isEmpty()) {
+        for (const auto& [frame, name] :
+            { std::pair { &subject.found, "search" }, std::pair { &subject.narrowed, "search-next" } }) {
+            const QImage picture(reinterpret_cast<const uchar*>(frame->data()), probe.frameWidth(),
+                probe.frameHeight(), QImage::Format_RGB32);
+            picture.save(QStringLiteral("%1/%2-%3.png").arg(shots, subject.info.key, QLatin1String(name)));
+        }
+    }
     probe.pressKey(XK_BackSpace);
     probe.pressKey(XK_BackSpace);
     const bool back = probe.waitFor(subject.first, 10000);
     if (!back || subject.found == subject.first || subject.narrowed == subject.found) {
-        note(subject, QStringLiteral("typing does not give stable results; search figures skipped"));
+        note(subject,
+            QStringLiteral("typing does not give stable results (%1); search figures skipped")
+                .arg(!back ? QStringLiteral("BackSpace does not go back")
+                           : QStringLiteral("a key changes nothing")));
         subject.searchable = false;
     }
 }
@@ -285,12 +304,12 @@ bool Runner::timedSearches(Subject& subject, pid_t pid)
     for (int i = 1; ok && i <= searches; ++i) {
         clock.restart();
         probe.pressKey(XK_4);
-        ok = probe.waitFor(subject.found, 30000);
+        ok = probe.waitFor(subject.found, 30000, subject.foundCursor);
         if (ok)
             report.add(key, BenchReport::SearchFirstKey, ms(clock));
         clock.restart();
         probe.pressKey(XK_2);
-        ok = ok && probe.waitFor(subject.narrowed, 30000);
+        ok = ok && probe.waitFor(subject.narrowed, 30000, subject.narrowedCursor);
         if (ok)
             report.add(key, BenchReport::SearchNextKey, ms(clock));
         if (ok && trace)
