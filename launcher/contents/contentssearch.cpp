@@ -117,13 +117,23 @@ void ContentsSearch::reload(SimpleSettings* newSettings)
     build.reset();
     counts.load();
     if (view->hasFocus())
-        startBuilding();
+        prepare();
 }
 
 void ContentsSearch::prepare()
 {
-    if (!index && !builder)
-        startBuilding();
+    if (index || builder || buildPending)
+        return;
+    // Not before the page the grid came up with is on the screen: the first
+    // frame is what the user waits for, and a search typed sooner waits for
+    // the index itself.
+    buildPending = true;
+    QTimer::singleShot(buildDelayMs, this, [this] {
+        buildPending = false;
+        // For whatever catalogue is in use by then.
+        if (!index && !builder)
+            startBuilding();
+    });
 }
 
 void ContentsSearch::startBuilding()
@@ -141,6 +151,8 @@ void ContentsSearch::startBuilding()
     connect(builder.get(), &QThread::finished, this, [this, built] {
         if (built != generation || !builder)
             return;
+        // Sent just before the thread ends; it may be deleted only once it has.
+        builder->wait();
         builder.reset();
         index = build ? build->index : nullptr;
         build.reset();
@@ -220,6 +232,7 @@ void ContentsSearch::close(bool goBack)
         return;
     active = false;
     resultsText.clear();
+    resultsPage = PageComposition();
     const bool hadFocus = searchLine->hasFocus();
     searchLine->hide();
     {
@@ -277,10 +290,19 @@ void ContentsSearch::showResults(const QString& text)
     // top, on which the line sits, and the way back to the tab.
     view->clearCells();
     view->entries = std::move(found);
-    view->inFolder = true;
-    view->folderPath.clear();
-    view->currentContents = nullptr;
-    view->composePage(QString(), int(view->entries.size()));
+    const int count = int(view->entries.size());
+    if (resultsPage.isNull()) {
+        view->inFolder = true;
+        view->folderPath.clear();
+        view->currentContents = nullptr;
+        view->composePage(QString(), count);
+        resultsPage = view->page;
+    }
+    // The bar, the back button and the picture stay from the first key on;
+    // only the page's height follows the number of results.
+    view->page = resultsPage.withEntryCount(count);
+    view->container->resize(view->page.width(), view->page.height());
+    view->container->update();
     view->resizeContents();
     view->verticalScrollBar()->setValue(0);
     view->populate();

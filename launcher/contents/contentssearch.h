@@ -2,6 +2,7 @@
 #pragma once
 
 #include "launchcounts.h"
+#include "pagecomposition.h"
 
 #include <QObject>
 #include <QPointer>
@@ -34,6 +35,8 @@ class ContentsSearch : public QObject {
     Q_OBJECT
 
 public:
+    static constexpr int buildDelayMs = 300;
+
     explicit ContentsSearch(ContentsView* view);
     ~ContentsSearch() override;
 
@@ -89,10 +92,13 @@ private:
     bool goingBack = false;
     // The text the results on screen were found for.
     QString resultsText;
+    // The results page as the first key composed it.
+    PageComposition resultsPage;
     Level saved;
     // Counts catalogue loads, so that work asked for under one is not done
     // under the next.
     int generation = 0;
+    bool buildPending = false;
 
     struct Build;
     std::shared_ptr<Build> build;

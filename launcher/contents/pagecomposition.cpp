@@ -94,6 +94,14 @@ PageComposition PageComposition::folder(const PageComposition& outer, const QIma
     return page;
 }
 
+PageComposition PageComposition::withEntryCount(int entryCount) const
+{
+    PageComposition page = *this;
+    page.pageHeight = logicalSize(top).height();
+    page.grow(entryCount);
+    return page;
+}
+
 void PageComposition::grow(int entryCount)
 {
     const int needed = margin + rows(entryCount) * rowPitch;

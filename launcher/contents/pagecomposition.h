@@ -51,6 +51,9 @@ public:
     // bar (already as wide as the page) across the top, taller when the
     // folder needs more rows.
     static PageComposition folder(const PageComposition& outer, const QImage& folderBar, int entryCount);
+    // The same page for another number of entries: the same picture and
+    // grid, as tall as the picture or as the rows need, whichever is more.
+    PageComposition withEntryCount(int entryCount) const;
 
     bool isNull() const { return top.isNull(); }
     // The top of the page; the rest, down to height(), is fillColor().

@@ -2,8 +2,10 @@
 #include "searchline.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QStyle>
 
 namespace {
 
@@ -32,7 +34,14 @@ SearchLine::SearchLine(QWidget* parent)
 {
     setObjectName(QStringLiteral("searchLine"));
     setFrame(false);
-    setClearButtonEnabled(true);
+    // The line is never empty while it is shown (emptied, it closes), so its
+    // clear button is always there; the toolkit's own would fade in on every
+    // first key, a sixth of a second after the results are painted.
+    QAction* clearAction
+        = addAction(style()->standardIcon(QStyle::SP_LineEditClearButton), QLineEdit::TrailingPosition);
+    clearAction->setText(tr("Clear"));
+    clearAction->setToolTip(tr("Clear"));
+    connect(clearAction, &QAction::triggered, this, &QLineEdit::clear);
     setPlaceholderText(tr("Type the name of a program"));
     setAccessibleName(tr("Search"));
     setFocusPolicy(Qt::StrongFocus);

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <QWindow>
 
 #include <algorithm>
@@ -191,6 +192,7 @@ void TestContentsSearch::goesBackToWhereTheUserWas_data()
     QTest::newRow("tab, line emptied") << false << "BackSpace";
     QTest::newRow("folder, Escape") << true << "Escape";
     QTest::newRow("folder, line emptied") << true << "BackSpace";
+    QTest::newRow("folder, clear button") << true << "clear";
 }
 
 void TestContentsSearch::goesBackToWhereTheUserWas()
@@ -215,9 +217,15 @@ void TestContentsSearch::goesBackToWhereTheUserWas()
     // Leaving from the grid works as well as from the line.
     XSupport::pressKey("Down");
     QTRY_VERIFY(view->hasFocus());
-    const int presses = leave == QLatin1String("Escape") ? 1 : 2;
-    for (int i = 0; i < presses; ++i)
-        XSupport::pressKey(leave.toLatin1().constData());
+    if (leave == QLatin1String("clear")) {
+        const QList<QToolButton*> buttons = line()->findChildren<QToolButton*>();
+        QCOMPARE(buttons.size(), 1);
+        XSupport::click(buttons.front()->mapToGlobal(buttons.front()->rect().center()));
+    } else {
+        const int presses = leave == QLatin1String("Escape") ? 1 : 2;
+        for (int i = 0; i < presses; ++i)
+            XSupport::pressKey(leave.toLatin1().constData());
+    }
 
     QTRY_VERIFY(!line()->isVisible());
     QCOMPARE(shownNames(*view), before);
@@ -233,6 +241,8 @@ void TestContentsSearch::resultsWorkAsATab()
     type(QStringLiteral("game"));
     QTRY_COMPARE(shownNames(*view).size(), 12);
     QCOMPARE(highlightedName(*view), QStringLiteral("Game 0"));
+    // Three rows below the 40-row bar need a page taller than the view.
+    QCOMPARE(view->widget()->height(), 50 + 3 * ContentsView::rowPitch + PageComposition::spareHeight);
     // Arrows move the highlight as in a tab; Return starts what it is on.
     XSupport::pressKey("Down");
     QTRY_COMPARE(highlightedName(*view), QStringLiteral("Game 5"));
@@ -254,6 +264,8 @@ void TestContentsSearch::resultsWorkAsATab()
     QTRY_COMPARE(line()->text(), QStringLiteral("game 1"));
     QTRY_COMPARE(shownNames(*view), (QStringList { "Game 1", "Game 10", "Game 11" }));
     QVERIFY(line()->hasFocus());
+    // Fewer results, a page no taller than the view.
+    QCOMPARE(view->widget()->height(), 400);
 
     // The pointer highlights; a click starts.
     const QList<ViewItem*> cells = cellsOf(*view);
