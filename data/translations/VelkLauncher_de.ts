@@ -223,4 +223,62 @@ Mit „Nach oben“ und „Nach unten“ legen Sie die Reihenfolge Ihrer Favorit
         <translation>Aktuelle Favoriten</translation>
     </message>
 </context>
+<context>
+    <name>SessionConfirmDialog</name>
+    <message>
+        <source>Lock</source>
+        <translation>Sperren</translation>
+    </message>
+    <message>
+        <source>Log out</source>
+        <translation>Abmelden</translation>
+    </message>
+    <message>
+        <source>Restart</source>
+        <translation>Neu starten</translation>
+    </message>
+    <message>
+        <source>Shut down</source>
+        <translation>Herunterfahren</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Lock the screen? Your password unlocks it.</source>
+        <translation>Den Bildschirm sperren? Ihr Passwort entsperrt ihn.</translation>
+    </message>
+    <message>
+        <source>Log out now? Programs that are still open are closed.</source>
+        <translation>Jetzt abmelden? Noch geöffnete Programme werden beendet.</translation>
+    </message>
+    <message>
+        <source>Restart the computer now? Programs that are still open are closed.</source>
+        <translation>Den Computer jetzt neu starten? Noch geöffnete Programme werden beendet.</translation>
+    </message>
+    <message>
+        <source>Shut down the computer now? Programs that are still open are closed.</source>
+        <translation>Den Computer jetzt herunterfahren? Noch geöffnete Programme werden beendet.</translation>
+    </message>
+</context>
+<context>
+    <name>SessionControl</name>
+    <message>
+        <source>Session</source>
+        <translation>Sitzung</translation>
+    </message>
+    <message>
+        <source>Lock, log out, restart or shut down</source>
+        <translation>Sperren, abmelden, neu starten oder herunterfahren</translation>
+    </message>
+    <message>
+        <source>The computer was not restarted.</source>
+        <translation>Der Computer wurde nicht neu gestartet.</translation>
+    </message>
+    <message>
+        <source>The computer was not shut down.</source>
+        <translation>Der Computer wurde nicht heruntergefahren.</translation>
+    </message>
+</context>
 </TS>

@@ -452,6 +452,20 @@ QImage SkinPainter::helpPicture()
     return finished(image);
 }
 
+QImage SkinPainter::sessionPicture()
+{
+    QImage image = transparentImage(tabIconSize, tabIconSize);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(1, 1, tabIconSize - 2, tabIconSize - 2);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(vertical(r.top(), r.bottom(), QColor(0xf4, 0x6a, 0x5e), QColor(0xc8, 0x3a, 0x30)));
+    painter.drawEllipse(r);
+    drawGlyph(painter, Glyph::Power, r, Qt::white, QColor());
+    painter.end();
+    return finished(image);
+}
+
 QImage SkinPainter::favoritesEditorIcon()
 {
     const int size = 64;
@@ -798,6 +812,15 @@ void SkinPainter::drawGlyph(
         painter.setPen(Qt::NoPen);
         painter.setBrush(ink);
         painter.drawEllipse(QPointF(c.x(), c.y() + s * 0.31), s * 0.085, s * 0.085);
+        break;
+    }
+    case Glyph::Power: {
+        // An open ring with a bar through its gap.
+        const qreal r = s * 0.3;
+        painter.setPen(roundPen(ink, std::max(2.0, s * 0.12)));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawArc(QRectF(c.x() - r, c.y() - r + s * 0.04, 2 * r, 2 * r), 125 * 16, -250 * 16);
+        painter.drawLine(QPointF(c.x(), c.y() - s * 0.36), QPointF(c.x(), c.y() - s * 0.02));
         break;
     }
     }

@@ -36,7 +36,8 @@ public:
         Office,
         Gear,
         Cards,
-        Help
+        Help,
+        Power
     };
 
     struct Icon {
@@ -65,6 +66,8 @@ public:
     static QImage mainBackground(int width, int height);
     static QImage loginPage(int width, int height);
     static QImage helpPicture();
+    // The session control's symbol, shared by every mode like the help picture.
+    static QImage sessionPicture();
     static QImage favoritesEditorIcon();
     static QImage tabIcon(const Icon& icon);
     static QImage cellIcon(const Icon& icon);

@@ -1,0 +1,276 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "sessioncontrol.h"
+
+#include "densepicture.h"
+#include "paths.h"
+#include "sessionprogram.h"
+#include "sessionskin.h"
+#include "simplesettings.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+constexpr int margin = 8; // left and right of the picture and the word
+constexpr int pictureGap = 3; // between the word and the picture, as in the help area
+constexpr int textFlags = Qt::AlignLeft | Qt::TextSingleLine;
+
+int indexOf(SessionControl::Choice choice)
+{
+    return int(choice);
+}
+
+qreal screenRatio()
+{
+    return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+}
+
+int logicalWidth(const QPixmap& picture)
+{
+    return qRound(picture.deviceIndependentSize().width());
+}
+
+int logicalHeight(const QPixmap& picture)
+{
+    return qRound(picture.deviceIndependentSize().height());
+}
+
+} // namespace
+
+SessionControl::SessionControl(
+    const SimpleSettings* settings, QWidget* parent, std::unique_ptr<LogindClient> logind)
+    : QAbstractButton(parent)
+    , m_settings(settings)
+    , m_logind(logind ? std::move(logind) : std::make_unique<LogindClient>())
+{
+    setObjectName(QStringLiteral("session control"));
+    setText(tr("Session"));
+    setAccessibleName(tr("Session"));
+    setAccessibleDescription(tr("Lock, log out, restart or shut down"));
+    setToolTip(tr("Lock, log out, restart or shut down"));
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_Hover, true);
+    m_font = QFont(QStringLiteral("Sans"), 11);
+    m_font.setWeight(QFont::Bold);
+
+    m_menu = new QMenu(this);
+    m_menu->setAccessibleName(tr("Session"));
+    for (const Choice choice : { Choice::Lock, Choice::LogOut, Choice::Restart, Choice::ShutDown }) {
+        QAction* entry = m_menu->addAction(SessionConfirmDialog::actionText(choice));
+        connect(entry, &QAction::triggered, this, [this, choice] { ask(choice); });
+        m_actions[indexOf(choice)] = entry;
+    }
+    connect(m_menu, &QMenu::aboutToShow, this, [this] {
+        // The session program or logind's answer may have changed since.
+        updateOffers();
+        m_logind->refresh();
+    });
+    connect(m_menu, &QMenu::aboutToHide, this, qOverload<>(&QWidget::update));
+    connect(m_logind.get(), &LogindClient::offersChanged, this, &SessionControl::updateOffers);
+    connect(m_logind.get(), &LogindClient::refused, this, &SessionControl::showRefusal);
+    connect(this, &QAbstractButton::clicked, this, &SessionControl::openMenu);
+
+    loadSkin();
+    updateOffers();
+    m_logind->refresh();
+}
+
+SessionControl::~SessionControl()
+{
+    delete m_dialog;
+}
+
+void SessionControl::setSettings(const SimpleSettings* settings)
+{
+    m_settings = settings;
+    loadSkin();
+    if (m_dialog)
+        m_dialog->setPalette(sessionPalette(settings));
+    updateGeometry();
+    update();
+}
+
+void SessionControl::loadSkin()
+{
+    const auto load = [](const QString& path) { return path.isEmpty() ? QPixmap() : QPixmap(path); };
+    m_bar = load(m_settings ? m_settings->barBackground : QString());
+    m_selLeft = load(m_settings ? m_settings->selTabLeft : QString());
+    m_selBody = load(m_settings ? m_settings->selTabBackground : QString());
+    m_selRight = load(m_settings ? m_settings->selTabRight : QString());
+    m_picture = QPixmap::fromImage(
+        loadDensePicture(QString::fromUtf8(Paths::dataDir) + QStringLiteral("/session.png"), screenRatio()));
+    m_menu->setPalette(sessionPalette(m_settings));
+}
+
+QAction* SessionControl::action(Choice choice) const
+{
+    QAction* entry = m_actions[indexOf(choice)];
+    return entry->isVisible() ? entry : nullptr;
+}
+
+void SessionControl::updateOffers()
+{
+    m_actions[indexOf(Choice::LogOut)]->setVisible(SessionProgram::fromEnvironment() > 0);
+    m_actions[indexOf(Choice::Restart)]->setVisible(m_logind->isOffered(LogindClient::Action::Reboot));
+    m_actions[indexOf(Choice::ShutDown)]->setVisible(m_logind->isOffered(LogindClient::Action::PowerOff));
+}
+
+QSize SessionControl::sizeHint() const
+{
+    const QSize text = QFontMetrics(m_font, this).size(textFlags, this->text());
+    const int height = qMax(32, qMax(text.height(), logicalHeight(m_picture)));
+    return QSize(margin + text.width() + pictureGap + logicalWidth(m_picture) + margin, height);
+}
+
+void SessionControl::openMenu()
+{
+    if (m_menu->isVisible())
+        return;
+    m_menu->popup(mapToGlobal(QPoint(0, height())));
+    // The keyboard is in the menu at once, its first entry highlighted, so
+    // a screen reader says where the user is.
+    m_menu->setActiveAction(m_actions[indexOf(Choice::Lock)]);
+    update();
+}
+
+void SessionControl::dismiss()
+{
+    m_menu->hide();
+    if (m_dialog)
+        m_dialog->reject();
+}
+
+void SessionControl::ask(Choice choice)
+{
+    if (m_dialog)
+        m_dialog->reject();
+    // No parent: a dialog belonging to the desktop window would be kept
+    // below the programs with it.
+    auto* dialog = new SessionConfirmDialog(choice, m_settings);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, choice] { carryOut(choice); });
+    m_dialog = dialog;
+    if (const QScreen* where = screen())
+        dialog->move(where->geometry().center()
+            - QPoint(dialog->sizeHint().width() / 2, dialog->sizeHint().height() / 2));
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+void SessionControl::carryOut(Choice choice)
+{
+    switch (choice) {
+    case Choice::Lock:
+        Q_EMIT lockRequested();
+        break;
+    case Choice::LogOut:
+        // The entry was offered because a session program was there; if it
+        // went meanwhile, there is nothing left to end.
+        SessionProgram::endSession();
+        break;
+    case Choice::Restart:
+        m_logind->request(LogindClient::Action::Reboot);
+        break;
+    case Choice::ShutDown:
+        m_logind->request(LogindClient::Action::PowerOff);
+        break;
+    }
+}
+
+void SessionControl::showRefusal(LogindClient::Action action, const QString& reason)
+{
+    const QString what = action == LogindClient::Action::Reboot ? tr("The computer was not restarted.")
+                                                                : tr("The computer was not shut down.");
+    m_refusal = std::make_unique<QMessageBox>(QMessageBox::Warning, tr("Session"),
+        reason.isEmpty() ? what : what + QLatin1Char('\n') + reason, QMessageBox::Ok);
+    m_refusal->setWindowFlag(Qt::WindowStaysOnTopHint);
+    m_refusal->setPalette(sessionPalette(m_settings));
+    m_refusal->show();
+    m_refusal->raise();
+    m_refusal->activateWindow();
+}
+
+void SessionControl::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const int w = width();
+    const int h = height();
+    // Drawn like a tab: the bar behind it, the current tab's look while it is
+    // pointed at, has the keyboard or has its menu open.
+    const bool lit = m_hovered || hasFocus() || m_menu->isVisible() || isDown();
+    if (!m_bar.isNull())
+        painter.drawTiledPixmap(QRect(0, 0, w, h), m_bar);
+    if (lit && !m_selBody.isNull()) {
+        painter.drawTiledPixmap(QRect(1, 1, w - 2, m_selBody.height()), m_selBody);
+        painter.drawPixmap(0, 1, m_selLeft);
+        painter.drawPixmap(w - logicalWidth(m_selRight), 1, m_selRight);
+    }
+    QColor colour = palette().color(QPalette::ButtonText);
+    if (m_settings) {
+        const QColor skin = lit ? m_settings->selTabTextColor : m_settings->tabTextColor;
+        if (skin.isValid())
+            colour = skin;
+    }
+    painter.setFont(m_font);
+    painter.setPen(QPen(colour, 0, Qt::SolidLine));
+    const QSize text = QFontMetrics(m_font, this).size(textFlags, this->text());
+    const int group = text.width() + pictureGap + logicalWidth(m_picture);
+    const int left = (w - group) / 2;
+    painter.drawText(
+        QRect(left, (h - text.height()) / 2, text.width(), text.height()), textFlags, this->text());
+    painter.drawPixmap(left + text.width() + pictureGap, (h - logicalHeight(m_picture)) / 2, m_picture);
+    if (hasFocus()) {
+        // The keyboard's place must show in every mode, not only by colour.
+        painter.setPen(QPen(colour, 1, Qt::DotLine));
+        painter.drawRect(QRect(3, 4, w - 7, h - 9));
+    }
+}
+
+void SessionControl::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+    case Qt::Key_Down:
+        event->accept();
+        openMenu();
+        return;
+    default:
+        QAbstractButton::keyPressEvent(event);
+    }
+}
+
+void SessionControl::enterEvent(QEnterEvent* event)
+{
+    m_hovered = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void SessionControl::leaveEvent(QEvent* event)
+{
+    m_hovered = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void SessionControl::focusInEvent(QFocusEvent* event)
+{
+    update();
+    QAbstractButton::focusInEvent(event);
+}
+
+void SessionControl::focusOutEvent(QFocusEvent* event)
+{
+    update();
+    QAbstractButton::focusOutEvent(event);
+}

@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include "logindclient.h"
+#include "sessionconfirmdialog.h"
+
+#include <QAbstractButton>
+#include <QFont>
+#include <QPixmap>
+#include <QPointer>
+
+#include <memory>
+
+class QMenu;
+class QMessageBox;
+struct SimpleSettings;
+
+// The session control in the tab bar's area, beside Help: a button drawn
+// with the mode's tab bar pictures that opens a menu of Lock, Log out,
+// Restart and Shut down, each confirmed in a SessionConfirmDialog.
+//
+// Lock is only asked for (lockRequested()); the shell owns the lock page.
+// Log out is offered only when a session program to end is known
+// (SessionProgram), Restart and Shut down only where logind allows them.
+class SessionControl : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    using Choice = SessionConfirmDialog::Choice;
+
+    // `logind` is taken over; null asks logind on the system bus.
+    explicit SessionControl(
+        const SimpleSettings* settings, QWidget* parent = nullptr, std::unique_ptr<LogindClient> logind = {});
+    ~SessionControl() override;
+
+    // The catalogue after a reload: the control is drawn from its skin.
+    void setSettings(const SimpleSettings* settings);
+
+    // Opens the menu below the control with the keyboard in it.
+    void openMenu();
+    QMenu* menu() const { return m_menu; }
+    // The menu entry of a choice, null while it is not offered.
+    QAction* action(Choice choice) const;
+    // The question on screen, if any.
+    SessionConfirmDialog* pendingDialog() const { return m_dialog; }
+    // Closes the menu and any question (the screen is being locked).
+    void dismiss();
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+Q_SIGNALS:
+    void lockRequested();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void loadSkin();
+    void updateOffers();
+    void ask(Choice choice);
+    void carryOut(Choice choice);
+    void showRefusal(LogindClient::Action action, const QString& reason);
+
+    const SimpleSettings* m_settings = nullptr;
+    std::unique_ptr<LogindClient> m_logind;
+    QMenu* m_menu = nullptr;
+    QAction* m_actions[4] = {};
+    QPointer<SessionConfirmDialog> m_dialog;
+    // Without a parent, like the dialog: a window of the desktop's would be
+    // kept below the programs with it.
+    std::unique_ptr<QMessageBox> m_refusal;
+    QFont m_font;
+    QPixmap m_bar;
+    QPixmap m_selLeft;
+    QPixmap m_selBody;
+    QPixmap m_selRight;
+    QPixmap m_picture;
+    bool m_hovered = false;
+};
