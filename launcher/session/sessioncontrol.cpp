@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 namespace {
 
@@ -55,13 +56,15 @@ SessionControl::SessionControl(
     setAccessibleName(tr("Session"));
     setAccessibleDescription(tr("Lock, log out, restart or shut down"));
     setToolTip(tr("Lock, log out, restart or shut down"));
-    setFocusPolicy(Qt::StrongFocus);
+    // A click opens the menu without taking the keyboard from the grid.
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover, true);
     m_font = QFont(QStringLiteral("Sans"), 11);
     m_font.setWeight(QFont::Bold);
 
     m_menu = new QMenu(this);
     m_menu->setAccessibleName(tr("Session"));
+    m_menu->installEventFilter(this);
     for (const Choice choice : { Choice::Lock, Choice::LogOut, Choice::Restart, Choice::ShutDown }) {
         QAction* entry = m_menu->addAction(SessionConfirmDialog::actionText(choice));
         connect(entry, &QAction::triggered, this, [this, choice] { ask(choice); });
@@ -72,7 +75,15 @@ SessionControl::SessionControl(
         updateOffers();
         m_logind->refresh();
     });
-    connect(m_menu, &QMenu::aboutToHide, this, qOverload<>(&QWidget::update));
+    connect(m_menu, &QMenu::aboutToHide, this, [this] {
+        update();
+        // After the menu has given the focus back to where it was opened.
+        QTimer::singleShot(0, this, [this] {
+            if (m_focusBefore && !m_menu->isVisible())
+                m_focusBefore->setFocus();
+            m_focusBefore = nullptr;
+        });
+    });
     connect(m_logind.get(), &LogindClient::offersChanged, this, &SessionControl::updateOffers);
     connect(m_logind.get(), &LogindClient::refused, this, &SessionControl::showRefusal);
     connect(this, &QAbstractButton::clicked, this, &SessionControl::openMenu);
@@ -133,6 +144,8 @@ void SessionControl::openMenu()
 {
     if (m_menu->isVisible())
         return;
+    QWidget* focus = QApplication::focusWidget();
+    m_focusBefore = focus != this ? focus : nullptr;
     m_menu->popup(mapToGlobal(QPoint(0, height())));
     // The keyboard is in the menu at once, its first entry highlighted, so
     // a screen reader says where the user is.
@@ -156,6 +169,9 @@ void SessionControl::ask(Choice choice)
     auto* dialog = new SessionConfirmDialog(choice, m_settings);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this, choice] { carryOut(choice); });
+    // Window managers give the desktop window no focus of their own: the
+    // keys go back to the grid when the question is put away.
+    connect(dialog, &QDialog::rejected, this, [this] { window()->activateWindow(); });
     m_dialog = dialog;
     if (const QScreen* where = screen())
         dialog->move(where->geometry().center()
@@ -234,8 +250,37 @@ void SessionControl::paintEvent(QPaintEvent*)
     }
 }
 
+bool SessionControl::eventFilter(QObject* object, QEvent* event)
+{
+    // The menu opens on Ctrl+Alt+Delete, taken before the modifiers' own
+    // presses reach the program when a screen reader's bridge holds keys
+    // back: a late Alt must not close the menu, as an Alt press otherwise does.
+    if (object == m_menu && event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Control:
+        case Qt::Key_Meta:
+        case Qt::Key_Shift:
+        case Qt::Key_Super_L:
+        case Qt::Key_Super_R:
+            return true;
+        default:
+            break;
+        }
+    }
+    return QAbstractButton::eventFilter(object, event);
+}
+
 void SessionControl::keyPressEvent(QKeyEvent* event)
 {
+    // A screen reader's bridge holds keys back until its listeners have
+    // seen them and then hands them to the widget that had the focus when
+    // they were pressed: keys meant for the open menu may land here.
+    if (m_menu->isVisible()) {
+        QCoreApplication::sendEvent(m_menu, event);
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -48,6 +48,7 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+    bool eventFilter(QObject* object, QEvent* event) override;
 
 Q_SIGNALS:
     void lockRequested();
@@ -82,4 +83,7 @@ private:
     QPixmap m_selRight;
     QPixmap m_picture;
     bool m_hovered = false;
+    // Where the keyboard was before the menu took it: it goes back there
+    // when the menu closes, so the grid keeps working with the keys.
+    QPointer<QWidget> m_focusBefore;
 };

@@ -15,6 +15,8 @@
 #include "maintabbar.h"
 #include "paths.h"
 #include "rootwindowcolor.h"
+#include "screenlocker.h"
+#include "sessioncontrol.h"
 #include "sessionhelpers.h"
 #include "simplesettings.h"
 #include "viewitem.h"
@@ -128,6 +130,9 @@ void MainWidget::initialize()
     connect(contentsView, &ContentsView::pageComposed, rootColor, &RootWindowColor::show);
     connect(tabBar, &MainTabBar::launch, this, &MainWidget::launch);
     connect(contentsView, &ContentsView::launch, this, &MainWidget::launch);
+    // Not in the layout: it lies over the tab bar's strip.
+    sessionControl = new SessionControl(settings.get(), this);
+    sessionControl->hide();
 
     // The session start removes the login marker.
     if (!login)
@@ -166,6 +171,8 @@ void MainWidget::reload()
     // The tab bar keeps its tab by label and reports no change of tab; the
     // view shows the tab the bar has.
     contentsView->reload(settings.get(), tabBar->reload(settings.get()));
+    sessionControl->setSettings(settings.get());
+    placeSessionControl();
     // The old catalogue was thousands of small blocks; what the new one did not
     // reuse goes back to the system instead of staying with the launcher.
     malloc_trim(0);
@@ -191,6 +198,19 @@ void MainWidget::showLauncher()
     connectViews();
     desktopShown = true;
     tabBar->installEventFilter(this);
+    sessionControl->show();
+    sessionControl->raise();
+    placeSessionControl();
+    if (!locker) {
+        locker = new ScreenLocker([this] { return settings.get(); }, this);
+        connect(sessionControl, &SessionControl::lockRequested, locker, &ScreenLocker::lock);
+        connect(locker, &ScreenLocker::locked, sessionControl, &SessionControl::dismiss);
+        connect(locker, &ScreenLocker::unlocked, this, [this] { activateWindow(); });
+        connect(locker, &ScreenLocker::sessionMenuPressed, this, [this] {
+            activateWindow();
+            sessionControl->openMenu();
+        });
+    }
     followWorkArea();
     if (tabBar->count() > 0)
         contentsView->slotTabChanged(tabBar->tabText(0));
@@ -290,8 +310,20 @@ void MainWidget::followWorkArea()
         all.right() - work.right(), all.bottom() - work.bottom());
 }
 
+void MainWidget::placeSessionControl()
+{
+    if (!sessionControl || !tabBar)
+        return;
+    const QSize size(sessionControl->sizeHint().width(), tabBar->height());
+    // A small gap keeps the two apart, as the bar keeps its tabs.
+    const QPoint topRight = tabBar->geometry().topLeft() + QPoint(tabBar->helpAreaLeft() - 5, 0);
+    sessionControl->setGeometry(QRect(topRight - QPoint(size.width() - 1, 0), size));
+}
+
 bool MainWidget::eventFilter(QObject* object, QEvent* event)
 {
+    if (object == tabBar && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        placeSessionControl();
     if (object == tabBar && event->type() == QEvent::Resize)
         followWorkArea();
     return QWidget::eventFilter(object, event);

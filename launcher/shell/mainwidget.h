@@ -20,6 +20,8 @@ class QCloseEvent;
 class QShowEvent;
 class QVBoxLayout;
 class RootWindowColor;
+class ScreenLocker;
+class SessionControl;
 struct SimpleSettings;
 
 // The launcher's only top-level window: full screen, undecorated, never
@@ -49,6 +51,9 @@ public:
     SimpleSettings* currentSettings() const { return settings.get(); }
     MainTabBar* mainTabBar() const { return tabBar; }
     ContentsView* mainContentsView() const { return contentsView; }
+    SessionControl* mainSessionControl() const { return sessionControl; }
+    // Null until the launcher is shown.
+    ScreenLocker* screenLocker() const { return locker; }
 
     bool eventFilter(QObject* object, QEvent* event) override;
 
@@ -72,6 +77,8 @@ private:
     // the panels' strips.
     void followWorkArea();
     void connectViews();
+    // The session control stands in the tab bar's strip, left of Help.
+    void placeSessionControl();
 
     // Shell commands the window waits for. They are started where they
     // belong and waited for before the function that started them returns,
@@ -87,6 +94,8 @@ private:
     KioskRunner* kiosk = nullptr;
     std::unique_ptr<KioskWindows> kioskWindows;
     QLabel* kioskMessage = nullptr;
+    SessionControl* sessionControl = nullptr;
+    ScreenLocker* locker = nullptr;
     std::unique_ptr<SimpleSettings> settings;
     // The first tab's background, read ahead until the contents view takes it.
     std::unique_ptr<BackgroundCache> firstBackgrounds;

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "screenlock.h"
+
 #include <QObject>
 #include <QPointer>
 
 #include <functional>
 
 class QTimer;
-class ScreenLock;
 class SessionKeys;
 struct SimpleSettings;
 

@@ -215,6 +215,12 @@ QRect MainTabBar::helpArea() const
     return helpToolTipRect;
 }
 
+int MainTabBar::helpAreaLeft() const
+{
+    // As paintEvent() measures it.
+    return width() - 3 - logicalWidth(helpPixmap) - measure(tr("Help")).width() - iconGap;
+}
+
 int MainTabBar::tabIndexAt(const QPoint& pos) const
 {
     for (int i = 0; i < int(tabs.size()); ++i) {

@@ -41,6 +41,8 @@ public:
     QRect tabGeometry(int index) const;
     // The help area as last painted; null before the first paint.
     QRect helpArea() const;
+    // Where the help area starts at the bar's present width, painted or not.
+    int helpAreaLeft() const;
 
 public slots:
     // Makes tab `index` current unless its label equals the current one.

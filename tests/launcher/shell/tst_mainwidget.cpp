@@ -6,6 +6,7 @@
 #include "maintabbar.h"
 #include "mainwidget.h"
 #include "paths.h"
+#include "sessioncontrol.h"
 #include "reloadsignal.h"
 #include "sessionhelpers.h"
 #include "wmready.h"
@@ -68,6 +69,7 @@ private slots:
     void sessionHelpersOnlyWhereInstalled_data();
     void sessionHelpersOnlyWhereInstalled();
     void installedSessionHelpersLearnTheDesktopIsUp();
+    void sessionControlStandsLeftOfHelp();
     void closeRequestIsRefused();
     void bothViewsLaunchThroughTheApplicationObject();
     void followsTheScreenSize();
@@ -179,6 +181,28 @@ void TestMainWidget::installedSessionHelpersLearnTheDesktopIsUp()
     QVERIFY(startWindow());
     QTRY_VERIFY(Fixture::readFile(QFile::decodeName(calls)).contains("killall -USR1 netwatch battwatch\n"));
     QTRY_VERIFY(Fixture::readFile(QFile::decodeName(calls)).contains("DriveKeeper mount\n"));
+}
+
+void TestMainWidget::sessionControlStandsLeftOfHelp()
+{
+    MainWidget* window = startWindow();
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window, 20000));
+    const MainTabBar* bar = window->mainTabBar();
+    const SessionControl* control = window->mainSessionControl();
+    QVERIFY(control && control->isVisible());
+    QTRY_VERIFY(!bar->helpArea().isNull());
+    const QRect help(bar->mapTo(window, bar->helpArea().topLeft()), bar->helpArea().size());
+    // In the bar's strip, as high as the bar, just left of Help, clear of it.
+    QCOMPARE(control->y(), bar->y());
+    QCOMPARE(control->height(), bar->height());
+    QVERIFY(control->geometry().right() < help.left());
+    QVERIFY(control->geometry().right() >= help.left() - 8);
+    // It follows the bar when the window changes size.
+    window->resize(800, window->height());
+    QTRY_VERIFY(control->geometry().right() < bar->mapTo(window, QPoint(bar->helpAreaLeft(), 0)).x());
+    QVERIFY(control->geometry().right() >= bar->mapTo(window, QPoint(bar->helpAreaLeft(), 0)).x() - 8);
+    QVERIFY(window->screenLocker());
 }
 
 void TestMainWidget::bothViewsLaunchThroughTheApplicationObject()

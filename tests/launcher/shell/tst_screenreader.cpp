@@ -79,6 +79,8 @@ private slots:
     void hearsTheSearch();
     void readsTheLoginPage_data();
     void readsTheLoginPage();
+    void readsTheSessionControl_data();
+    void readsTheSessionControl();
     void readsTheCustomiser_data();
     void readsTheCustomiser();
     void readsTheCustomiserOnTheSystemLayout_data();
@@ -401,6 +403,89 @@ void TestScreenReader::readsTheLoginPage()
     const QList<Node> nodes = tree("login page");
     QVERIFY(named(nodes, QStringLiteral("password text"), field));
     QVERIFY(named(nodes, QStringLiteral("push button"), button));
+}
+
+void TestScreenReader::readsTheSessionControl_data()
+{
+    QTest::addColumn<QByteArray>("locale");
+    QTest::addColumn<QStringList>("control"); // name, description
+    QTest::addColumn<QStringList>("entries"); // the first two
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("firstCell");
+    QTest::addColumn<QString>("field");
+
+    QTest::newRow("English") << QByteArray("C.UTF-8")
+                             << QStringList { "Session", "Lock, log out, restart or shut down" }
+                             << QStringList { "Lock", "Log out" }
+                             << "Log out now? Programs that are still open are closed."
+                             << "Terminal"
+                             << "Password";
+    QTest::newRow("German") << QByteArray("de_DE.UTF-8")
+                            << QStringList { "Sitzung", "Sperren, abmelden, neu starten oder herunterfahren" }
+                            << QStringList { "Sperren", "Abmelden" }
+                            << "Jetzt abmelden? Noch geöffnete Programme werden beendet."
+                            << "Terminal"
+                            << "Passwort";
+}
+
+void TestScreenReader::readsTheSessionControl()
+{
+    QFETCH(QByteArray, locale);
+    QFETCH(QStringList, control);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, question);
+    QFETCH(QString, firstCell);
+    QFETCH(QString, field);
+
+    // A session program to log out of.
+    QProcess session;
+    session.start(QStringLiteral("sleep"), { QStringLiteral("600") });
+    QVERIFY(session.waitForStarted());
+    auto endSession = qScopeGuard([&] {
+        session.kill();
+        session.waitForFinished();
+    });
+    environment.insert(QStringLiteral("VELK_SESSION_PID"), QString::number(session.processId()));
+    startLauncher(locale);
+    const qsizetype walkStart = focusLines.size();
+    // What the reader heard, for a person to read.
+    auto keepWalk = qScopeGuard([&] {
+        QFile dump(dumpPath());
+        if (!dump.open(QIODevice::Append))
+            return;
+        dump.write("# focus events\n");
+        for (qsizetype i = walkStart; i < focusLines.size(); ++i)
+            dump.write(focusLines[i] + "\n");
+    });
+    environment.remove(QStringLiteral("VELK_SESSION_PID"));
+    QVERIFY(announced(firstCell));
+
+    QList<Node> nodes = tree("launcher");
+    const Node* button = named(nodes, QStringLiteral("push button"), control[0]);
+    QVERIFY(button);
+    QCOMPARE(button->description, control[1]);
+    QVERIFY(button->states.contains(QLatin1String("showing")));
+
+    // The session keys open its menu, the reader says each entry.
+    XSupport::pressKey("Delete", { "Control_L", "Alt_L" });
+    QVERIFY(announced(entries[0], QStringLiteral("menu item")));
+    XSupport::pressKey("Down");
+    QVERIFY(announced(entries[1], QStringLiteral("menu item")));
+    XSupport::pressKey("Return");
+    // The question's confirming button has the keyboard.
+    QVERIFY(announced(entries[1]));
+    nodes = tree("question");
+    const Node* dialog = named(nodes, QStringLiteral("dialog"), entries[1]);
+    QVERIFY(dialog);
+    QCOMPARE(dialog->description, question);
+    // Escape leaves the session as it was, and the grid has the keys again.
+    XSupport::pressKey("Escape");
+    QVERIFY(announced(firstCell));
+    QCOMPARE(session.state(), QProcess::Running);
+
+    // The lock page says what its field is for.
+    XSupport::pressKey("l", { "Control_L", "Alt_L" });
+    QVERIFY(announced(field, QStringLiteral("password text")));
 }
 
 void TestScreenReader::readsTheCustomiser_data()
