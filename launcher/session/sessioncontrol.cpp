@@ -28,11 +28,6 @@ int indexOf(SessionControl::Choice choice)
     return int(choice);
 }
 
-qreal screenRatio()
-{
-    return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-}
-
 int logicalWidth(const QPixmap& picture)
 {
     return qRound(picture.deviceIndependentSize().width());
@@ -115,8 +110,8 @@ void SessionControl::loadSkin()
     m_selLeft = load(m_settings ? m_settings->selTabLeft : QString());
     m_selBody = load(m_settings ? m_settings->selTabBackground : QString());
     m_selRight = load(m_settings ? m_settings->selTabRight : QString());
-    m_picture = QPixmap::fromImage(
-        loadDensePicture(QString::fromUtf8(Paths::dataDir) + QStringLiteral("/session.png"), screenRatio()));
+    m_picture
+        = QPixmap::fromImage(loadDensePicture(Paths::dataFile(QStringLiteral("session.png")), screenRatio()));
     m_menu->setPalette(sessionPalette(m_settings));
 }
 
