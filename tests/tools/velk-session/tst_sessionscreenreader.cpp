@@ -16,9 +16,14 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSocketNotifier>
 #include <QTest>
 
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -49,12 +54,28 @@ private slots:
     void orcaReadsTheLauncherFromTheFirstLogin_data();
     void orcaReadsTheLauncherFromTheFirstLogin();
 
+    void cleanupTestCase();
+
 private:
-    QByteArray debugOutput() const { return Fixture::readFile(debugFile); }
+    void readDebugOutput()
+    {
+        char buffer[65536];
+        ssize_t got;
+        while ((got = ::read(terminal, buffer, sizeof buffer)) > 0)
+            debugText.append(buffer, got);
+    }
+    const QByteArray& debugOutput() const { return debugText; }
     // Whether orca's debug output holds `text` after what had been read.
     bool orcaSaw(const QByteArray& text) const { return debugOutput().indexOf(text, readUpTo) >= 0; }
 
+    // Orca's debug output goes to a terminal the test holds: Python writes a
+    // file line by line only when it is a terminal, and a test that waits for
+    // a line must not wait for a buffer to fill.
+    int terminal = -1;
+    int terminalSide = -1;
     QString debugFile;
+    QByteArray debugText;
+    QSocketNotifier* debugReader = nullptr;
     qsizetype readUpTo = 0;
 };
 
@@ -108,7 +129,19 @@ void TestSessionScreenReader::initTestCase()
     // the entry in the user's autostart folder that is not limited to the
     // desktops the package names. (The copy also asks orca for its debug
     // output, which is what this test reads.)
-    debugFile = QDir::tempPath() + QStringLiteral("/orca-debug.out");
+    terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    QVERIFY(terminal >= 0 && grantpt(terminal) == 0 && unlockpt(terminal) == 0);
+    debugFile = QString::fromLocal8Bit(ptsname(terminal));
+    // Held open here, raw: no echo, no line discipline between orca and the test.
+    terminalSide = ::open(ptsname(terminal), O_RDWR | O_NOCTTY);
+    QVERIFY(terminalSide >= 0);
+    termios raw {};
+    QCOMPARE(tcgetattr(terminalSide, &raw), 0);
+    cfmakeraw(&raw);
+    QCOMPARE(tcsetattr(terminalSide, TCSANOW, &raw), 0);
+    QVERIFY(fcntl(terminal, F_SETFL, O_NONBLOCK) == 0);
+    debugReader = new QSocketNotifier(terminal, QSocketNotifier::Read, this);
+    connect(debugReader, &QSocketNotifier::activated, this, &TestSessionScreenReader::readDebugOutput);
     QString entry
         = QString::fromUtf8(Fixture::readFile(QStringLiteral("/etc/xdg/autostart/orca-autostart.desktop")));
     entry.remove(QRegularExpression(QStringLiteral("\nOnlyShowIn=[^\n]*")));
@@ -124,6 +157,15 @@ void TestSessionScreenReader::initTestCase()
     Fixture::writeFile(QDir::homePath() + QStringLiteral("/.config/speech-dispatcher/speechd.conf"),
         "AddModule \"dummy\" \"sd_dummy\" \"\"\nDefaultModule dummy\n"
         "AudioOutputMethod \"alsa\"\nAudioALSADevice \"null\"\n");
+}
+
+void TestSessionScreenReader::cleanupTestCase()
+{
+    delete debugReader;
+    if (terminalSide >= 0)
+        ::close(terminalSide);
+    if (terminal >= 0)
+        ::close(terminal);
 }
 
 void TestSessionScreenReader::orcaReadsTheLauncherFromTheFirstLogin_data()
@@ -142,7 +184,9 @@ void TestSessionScreenReader::orcaReadsTheLauncherFromTheFirstLogin()
     QFETCH(QString, lang);
     QFETCH(QString, tab);
     QFETCH(QStringList, cells);
-    QFile::remove(debugFile);
+    // What an orca of an earlier row still said on its way out is not this row's.
+    readDebugOutput();
+    debugText.clear();
     readUpTo = 0;
     const QSet<long> before = allProcesses();
 
