@@ -2,13 +2,78 @@
 #include "helplauncher.h"
 
 #include "applicationitem.h"
+#include "childprocess.h"
 #include "launchable.h"
 #include "paths.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTimer>
+
+#include <cerrno>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// One started opener, watched until it ends; then reaped, so it never stays
+// a zombie, and failed() tells whether it gave up.
+class OpenerWatch : public QObject {
+    Q_OBJECT
+
+public:
+    OpenerWatch(pid_t pid, QObject* parent)
+        : QObject(parent)
+        , pid(pid)
+    {
+        processFd = int(::syscall(SYS_pidfd_open, pid, 0));
+        if (processFd >= 0) {
+            auto* notifier = new QSocketNotifier(processFd, QSocketNotifier::Read, this);
+            connect(notifier, &QSocketNotifier::activated, this, &OpenerWatch::poll);
+        } else {
+            // A kernel without process descriptors: look now and then.
+            auto* timer = new QTimer(this);
+            connect(timer, &QTimer::timeout, this, &OpenerWatch::poll);
+            timer->start(200);
+        }
+    }
+    ~OpenerWatch() override
+    {
+        if (processFd >= 0)
+            ::close(processFd);
+    }
+
+Q_SIGNALS:
+    void failed();
+
+private:
+    void poll()
+    {
+        if (pid < 0)
+            return;
+        int status = 0;
+        pid_t waited;
+        do {
+            waited = ::waitpid(pid, &status, WNOHANG);
+        } while (waited < 0 && errno == EINTR);
+        if (waited == 0)
+            return;
+        pid = -1;
+        // ECHILD: reaped elsewhere, its end unknown; nothing to tell then.
+        if (waited > 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+            Q_EMIT failed();
+        deleteLater();
+    }
+
+    pid_t pid;
+    int processFd = -1;
+};
+
+} // namespace
 
 HelpLauncher::HelpLauncher(const QString& lang, QObject* parent)
     : QObject(parent)
@@ -41,17 +106,47 @@ void HelpLauncher::launchHelp()
     // browser then shows the page.
     const QString program = browser();
     if (program.isEmpty()) {
-        if (!noBrowserMessage) {
-            noBrowserMessage = std::make_unique<QMessageBox>(QMessageBox::Information, tr("Help"),
-                tr("The help cannot be shown: no web browser is installed."), QMessageBox::Ok);
-        }
-        noBrowserMessage->show();
-        noBrowserMessage->raise();
-        noBrowserMessage->activateWindow();
+        tellNoBrowser();
+        return;
+    }
+    if (program != QString::fromUtf8(Paths::browser)) {
+        open(program);
         return;
     }
     item->exec = helpCommand(program, document);
     emit launch(item.get());
+}
+
+void HelpLauncher::open(const QString& opener)
+{
+    const QByteArray path = QFile::encodeName(opener);
+    const QByteArray page = QFile::encodeName(document);
+    // The page is the opener's one argument as it is: no shell reads it.
+    const char* const argv[] = { path.constData(), page.constData(), nullptr };
+    ChildProcess::ChildSetup setup;
+    setup.input = ChildProcess::nullDevice;
+    // Nothing of the launcher's (its X connection, its files) reaches it, and
+    // it is a session of its own, as every started application is.
+    setup.closeOthers = true;
+    setup.newSession = true;
+    const pid_t pid = ChildProcess::spawn(path.constData(), argv, setup);
+    if (pid < 0) {
+        tellNoBrowser();
+        return;
+    }
+    auto* watch = new OpenerWatch(pid, this);
+    connect(watch, &OpenerWatch::failed, this, &HelpLauncher::tellNoBrowser);
+}
+
+void HelpLauncher::tellNoBrowser()
+{
+    if (!noBrowserMessage) {
+        noBrowserMessage = std::make_unique<QMessageBox>(QMessageBox::Information, tr("Help"),
+            tr("The help cannot be shown: no web browser is installed."), QMessageBox::Ok);
+    }
+    noBrowserMessage->show();
+    noBrowserMessage->raise();
+    noBrowserMessage->activateWindow();
 }
 
 QString HelpLauncher::browser()
@@ -66,3 +161,5 @@ QString HelpLauncher::browser()
     }
     return {};
 }
+
+#include "helplauncher.moc"

@@ -13,7 +13,11 @@ class QTimer;
 // Opens the on-line help: the document of the session's language (English
 // when there is none) in the configured browser, else in the desktop's
 // opener of web pages. Without any the user is told so instead of seeing
-// nothing happen. Requests within two seconds of a start are ignored.
+// nothing happen, and so is he when the opener ends with a failure (an
+// xdg-open that finds no method, a default browser that cannot start): the
+// opener is started here and its end is watched on the event loop, never
+// waited for, so an opener that stays with the browser it started keeps
+// nothing waiting. Requests within two seconds of a start are ignored.
 class HelpLauncher : public QObject {
     Q_OBJECT
 
@@ -37,6 +41,9 @@ signals:
     void launch(ApplicationItem* item);
 
 private:
+    void open(const QString& opener);
+    void tellNoBrowser();
+
     std::unique_ptr<ApplicationItem> item;
     QString document;
     // Without a parent: a window of the desktop's would be kept below the

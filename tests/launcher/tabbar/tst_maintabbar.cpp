@@ -25,6 +25,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <csignal>
 #include <memory>
 
 namespace {
@@ -200,6 +201,8 @@ private slots:
     void helpLockedFor2000ms();
     void helpOpensWithTheDesktopBrowserWithoutTheConfiguredOne_data();
     void helpOpensWithTheDesktopBrowserWithoutTheConfiguredOne();
+    void helpTellsWhenTheOpenerFails_data();
+    void helpTellsWhenTheOpenerFails();
     void helpAreaClick_data();
     void helpAreaClick();
     void helpToolTip();
@@ -721,17 +724,76 @@ void TestMainTabBar::helpOpensWithTheDesktopBrowserWithoutTheConfiguredOne()
         QCOMPARE(launched.count(), 0);
         QTRY_COMPARE(messages(), 1);
     } else {
-        QCOMPARE(messages(), 0);
-        QCOMPARE(launched.count(), 1);
-        // The launch path runs the command through the shell: the stub gets
-        // the page as its one argument.
-        const QString exec = launched.at(0).at(0).value<ApplicationItem*>()->exec;
-        QCOMPARE(QProcess::execute(QStringLiteral("/bin/sh"), { "-c", exec }), 0);
+        // The opener is started and watched by the help itself, not sent
+        // down the launch path: it gets the page as its one argument.
+        QCOMPARE(launched.count(), 0);
+        const QByteArray expected
+            = (bin.filePath(used) + QLatin1Char('\n') + helpRoot + QStringLiteral("/de/desktop.html\n"))
+                  .toUtf8();
+        QTRY_COMPARE(Fixture::readFile(top.filePath("record")), expected);
         QVERIFY(!QFile::exists(QStringLiteral("pwned")));
-        QCOMPARE(Fixture::readFile(top.filePath("record")),
-            (bin.filePath(used) + QLatin1Char('\n') + helpRoot + QStringLiteral("/de/desktop.html\n"))
-                .toUtf8());
+        QCOMPARE(messages(), 0);
     }
+}
+
+void TestMainTabBar::helpTellsWhenTheOpenerFails_data()
+{
+    QTest::addColumn<QByteArray>("opener"); // what the stub does after noting its pid
+    QTest::addColumn<bool>("told");
+    QTest::newRow("no method available") << QByteArray("exit 3") << true;
+    QTest::newRow("ended by a signal") << QByteArray("kill -9 $$") << true;
+    QTest::newRow("the page shown") << QByteArray("exit 0") << false;
+    // Runs as long as the browser it started: never waited for, nothing told.
+    QTest::newRow("staying with its browser") << QByteArray("exec /bin/sleep 30") << false;
+}
+
+void TestMainTabBar::helpTellsWhenTheOpenerFails()
+{
+    QFETCH(QByteArray, opener);
+    QFETCH(bool, told);
+    const QString configured = QStringLiteral("/opt/firefox/firefox");
+    struct PutBack {
+        QString path;
+        QByteArray content = Fixture::readFile(path);
+        ~PutBack() { Fixture::writeScript(path, content.mid(content.indexOf('\n') + 1)); }
+    } putBack { configured };
+    QVERIFY(QFile::remove(configured));
+    QTemporaryDir top;
+    QVERIFY(top.isValid());
+    const QByteArray pidFile = top.filePath("pid").toUtf8();
+    // Only the shell's own commands: PATH holds nothing but the stub.
+    Fixture::writeScript(top.filePath("bin/xdg-open"), "echo $$ > " + pidFile + "\n" + opener + "\n");
+    Fixture::EnvGuard path("PATH", QFile::encodeName(top.filePath("bin")));
+
+    const auto shown = [] {
+        for (QWidget* each : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(each); box && box->isVisible())
+                return true;
+        return false;
+    };
+    for (QWidget* each : QApplication::topLevelWidgets())
+        each->hide();
+    auto settings = makeSettings({ "A" });
+    MainTabBar bar(settings.get(), nullptr);
+    bar.slotLaunchHelp();
+    long pid = 0;
+    QTRY_VERIFY((pid = QFile::exists(QString::fromUtf8(pidFile))
+                        ? Fixture::readFile(QString::fromUtf8(pidFile)).trimmed().toLong()
+                        : 0)
+        > 0);
+    QVERIFY(pid > 0);
+    const QString proc = QStringLiteral("/proc/%1").arg(pid);
+    if (opener.startsWith("exec /bin/sleep")) {
+        // Started and left running: the request returned long before.
+        QVERIFY(QFile::exists(proc) && !XSupport::isZombie(pid));
+        QTest::qWait(300);
+        QVERIFY(!shown());
+        ::kill(pid_t(pid), SIGKILL);
+        return;
+    }
+    // Once it has ended it is reaped, and only a failure is told.
+    QTRY_VERIFY(!QFile::exists(proc));
+    QCOMPARE(shown(), told);
 }
 
 void TestMainTabBar::helpAreaClick_data()
