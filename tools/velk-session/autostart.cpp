@@ -27,7 +27,7 @@ std::string trimmed(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
-// The escapes of the specification's string values.
+// The escapes of string values in desktop entries (freedesktop Desktop Entry).
 std::string unescaped(const std::string& value)
 {
     std::string out;

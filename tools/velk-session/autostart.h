@@ -32,8 +32,8 @@ struct AutostartContext {
     std::function<bool(const std::string& schema, const std::string& key)> gsettingsTrue;
 };
 
-// The folders of precedence from the environment, as the specification of
-// XDG Base Directories defines their defaults.
+// The folders of precedence from the environment, with the defaults of the
+// XDG Base Directory standard.
 AutostartContext autostartContextFromEnvironment();
 
 // Every entry to run, in the order of their file names. An entry of a folder
@@ -45,7 +45,7 @@ std::vector<AutostartEntry> autostartEntries(
     const AutostartContext& context, std::vector<std::string>* skipped = nullptr);
 
 // Exec of a desktop entry as an argument list: split and unquoted by the rules
-// of the Desktop Entry specification, field codes expanded for a start
+// of the freedesktop Desktop Entry standard, field codes expanded for a start
 // without files (%f %u %F %U and the deprecated ones vanish, %i %c %k are the
 // icon, name and file). Empty when the line is malformed.
 std::vector<std::string> splitExec(
