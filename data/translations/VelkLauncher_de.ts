@@ -45,6 +45,16 @@
         <source>Back to %1 tab</source>
         <translation>Zurück zu %1</translation>
     </message>
+    <message>
+        <location filename="../../launcher/contents/contentsview.cpp" line="+1"/>
+        <source>None of the programs of this layout is installed on this computer.</source>
+        <translation>Keines der Programme dieses Layouts ist auf diesem Computer installiert.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>An administrator makes a layout of the programs that are installed with the command &quot;velk-layout generate --out %1/simpleui.rc&quot;.</source>
+        <translation>Ein Administrator erstellt mit dem Befehl „velk-layout generate --out %1/simpleui.rc“ ein Layout der installierten Programme.</translation>
+    </message>
 </context>
 <context>
     <name>HelpLauncher</name>

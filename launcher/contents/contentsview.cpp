@@ -11,6 +11,7 @@
 #include "favoritesarranger.h"
 #include "folderbar.h"
 #include "launchable.h"
+#include "paths.h"
 #include "simplesettings.h"
 #include "uparrowviewitem.h"
 #include "viewitem.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
 #include <QScroller>
@@ -73,6 +75,11 @@ ContentsView::ContentsView(
 
     upArrow = new UpArrowViewItem(container);
     upArrow->hide();
+    emptyLayoutNote = new QLabel(viewport());
+    emptyLayoutNote->setWordWrap(true);
+    emptyLayoutNote->setAlignment(Qt::AlignCenter);
+    emptyLayoutNote->setTextFormat(Qt::PlainText);
+    emptyLayoutNote->hide();
     connect(upArrow, &UpArrowViewItem::closeFolder, this, &ContentsView::slotCloseFolder);
 
     returnTimer = new QTimer(this);
@@ -144,10 +151,42 @@ void ContentsView::showNothing()
     container->update();
 }
 
+void ContentsView::showEmptyLayoutNote()
+{
+    showNothing();
+    emptyLayoutNote->setText(tr("None of the programs of this layout is installed on this computer.")
+        + QStringLiteral("\n\n")
+        + tr("An administrator makes a layout of the programs that are installed with the command "
+             "\"velk-layout generate --out %1/simpleui.rc\".")
+              .arg(QString::fromUtf8(Paths::dataDir)));
+    QFont font(QStringLiteral("Sans"), 14);
+    font.setWeight(QFont::Bold);
+    emptyLayoutNote->setFont(font);
+    QPalette pal = emptyLayoutNote->palette();
+    if (settings && settings->itemTextColor.isValid())
+        pal.setColor(QPalette::WindowText, settings->itemTextColor);
+    emptyLayoutNote->setPalette(pal);
+    placeEmptyLayoutNote();
+    emptyLayoutNote->show();
+    emptyLayoutNote->raise();
+}
+
+void ContentsView::placeEmptyLayoutNote()
+{
+    const int margin = 40;
+    emptyLayoutNote->setGeometry(viewport()->rect().adjusted(margin, margin, -margin, -margin));
+}
+
 void ContentsView::slotTabChanged(const QString& _text)
 {
     returnTimer->stop();
     search->levelChanged();
+    emptyLayoutNote->hide();
+    // No tab at all: the tab bar shows only tabs of which something is installed.
+    if (_text.isNull()) {
+        showEmptyLayoutNote();
+        return;
+    }
     if (!settings)
         return;
     for (const auto& category : settings->categories) {
@@ -555,6 +594,7 @@ void ContentsView::slotReturnToTab()
 
 void ContentsView::slotUpdateView()
 {
+    emit availabilityChecked();
     if (!isVisible())
         return;
     if (!currentContents || !availabilityPoll->needsRebuild(*currentContents))
@@ -577,6 +617,8 @@ void ContentsView::focusInEvent(QFocusEvent* e)
 void ContentsView::resizeEvent(QResizeEvent* e)
 {
     QScrollArea::resizeEvent(e);
+    if (emptyLayoutNote->isVisible())
+        placeEmptyLayoutNote();
     // Columns and margins follow the width, so any size change rebuilds the
     // tab. The scroll area also reports its viewport's resizes here (a scroll
     // bar appearing while the page is built); those are not size changes of

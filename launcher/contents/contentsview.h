@@ -22,6 +22,7 @@ struct CategoryContents;
 struct CategoryItem;
 struct SimpleSettings;
 class AvailabilityPoll;
+class QLabel;
 class ContentsSearch;
 class FavoritesArranger;
 class QTimer;
@@ -90,6 +91,9 @@ signals:
     // A page was composed; `color` is its pageColor(). Sent for every
     // composition, also when the colour stays.
     void pageComposed(const QColor& color);
+    // The periodic look at the installed applications took place; what the
+    // machine has may have changed (the tab bar shows only tabs with entries).
+    void availabilityChecked();
     // The user's favourites on the Favorites tab were replaced by new copies:
     // whoever keeps entries of the catalogue must let go of those.
     void favoritesChanged();
@@ -124,6 +128,10 @@ private:
     void loadBarImages();
     void resizeContents();
     void showNothing();
+    // The page of a layout none of whose programs this machine has: what
+    // that means and how an administrator makes a layout that fits.
+    void showEmptyLayoutNote();
+    void placeEmptyLayoutNote();
 
     // The page composer: the page of the level shown, the folder bar and the
     // back button.
@@ -157,6 +165,7 @@ private:
     QString tabName;
     CategoryContents* currentContents = nullptr;
     UpArrowViewItem* upArrow = nullptr;
+    QLabel* emptyLayoutNote = nullptr;
     QString pendingFolder;
     QTimer* returnTimer = nullptr;
     AvailabilityPoll* availabilityPoll = nullptr;

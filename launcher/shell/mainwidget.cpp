@@ -121,6 +121,9 @@ void MainWidget::initialize()
     // Both stay hidden until showLauncher(): a layout would otherwise show a
     // widget added to an already visible window.
     tabBar = new MainTabBar(settings.get(), this);
+    // The session's bar shows what the machine has.
+    tabBar->setOnlyTabsWithEntries(true);
+    tabBar->reload(settings.get());
     tabBar->hide();
     layout->addWidget(tabBar);
     contentsView = new ContentsView(settings.get(), this, std::move(firstBackgrounds));
@@ -159,6 +162,7 @@ void MainWidget::connectViews()
     connect(tabBar, &MainTabBar::tabChanged, contentsView, &ContentsView::slotTabChanged);
     connect(contentsView, &ContentsView::nextTab, tabBar, &MainTabBar::slotNextTab);
     connect(contentsView, &ContentsView::launchHelp, tabBar, &MainTabBar::slotLaunchHelp);
+    connect(contentsView, &ContentsView::availabilityChecked, tabBar, &MainTabBar::slotCheckTabs);
 }
 
 void MainWidget::reload()
@@ -212,8 +216,8 @@ void MainWidget::showLauncher()
         });
     }
     followWorkArea();
-    if (tabBar->count() > 0)
-        contentsView->slotTabChanged(tabBar->tabText(0));
+    // No tab: none of the layout's programs is installed, which the view says.
+    contentsView->slotTabChanged(tabBar->count() > 0 ? tabBar->tabText(0) : QString());
     for (const QByteArray& command : sessionHelperCommands())
         startCommand(command);
     finishCommands();

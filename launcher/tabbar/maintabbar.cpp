@@ -2,6 +2,7 @@
 #include "maintabbar.h"
 
 #include "applicationitem.h"
+#include "catalogueops.h"
 #include "densepicture.h"
 #include "helplauncher.h"
 #include "maintabbaraccessible.h"
@@ -126,11 +127,45 @@ void MainTabBar::loadSkin(bool keepOnFailure)
     setAutoFillBackground(true);
 }
 
+// A tab is shown when the machine has something of it.
+static bool hasEntries(const SimpleCategory& category)
+{
+    return countAvailable(*category.contents) > 0;
+}
+
+bool MainTabBar::shows(const SimpleCategory& category) const
+{
+    return !onlyTabsWithEntries || hasEntries(category);
+}
+
+void MainTabBar::slotCheckTabs()
+{
+    QStringList wanted;
+    if (settings) {
+        for (const auto& category : settings->categories) {
+            if (shows(*category))
+                wanted << category->name;
+        }
+    }
+    QStringList shown;
+    for (int i = 0; i < count(); ++i)
+        shown << tabText(i);
+    if (wanted == shown)
+        return;
+    const QString before = currentIndex() >= 0 ? tabText(currentIndex()) : QString();
+    const QString after = reload(settings);
+    update();
+    if (after != before)
+        emit tabChanged(after);
+}
+
 void MainTabBar::buildTabs()
 {
     if (!settings)
         return;
     for (const auto& category : settings->categories) {
+        if (!shows(*category))
+            continue;
         const QImage picture = loadDensePicture(Paths::dataPicture(category->icon), screenRatio());
         pendingIcon = smallIcon(picture);
         havePendingIcon = true;

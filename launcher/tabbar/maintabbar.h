@@ -10,6 +10,7 @@
 #include <vector>
 
 struct ApplicationItem;
+struct SimpleCategory;
 struct SimpleSettings;
 class HelpLauncher;
 
@@ -29,6 +30,11 @@ public:
     // label. Returns the label current afterwards (null when there are no
     // tabs). Emits no tabChanged.
     QString reload(SimpleSettings* settings);
+
+    // Whether a tab whose every entry is missing on this machine is left
+    // out (the launcher's own bar); off, every tab of the layout is shown
+    // (previews of a layout). Takes effect at the next rebuild or check.
+    void setOnlyTabsWithEntries(bool on) { onlyTabsWithEntries = on; }
 
     // The hint is at least `strut` in each direction (as Qt 5's global strut
     // did, which Qt 6 no longer has); none by default.
@@ -50,6 +56,11 @@ public slots:
     void slotNextTab(bool backTab);
     // Opens the help (see HelpLauncher); its start comes as launch().
     void slotLaunchHelp();
+    // Shows the tabs the machine has entries for now: a tab whose every
+    // entry is missing is not shown, and comes back once one is installed.
+    // Keeps the current tab by label; when that one goes, the first tab
+    // (or none) becomes current and tabChanged says so.
+    void slotCheckTabs();
 
 signals:
     void tabChanged(const QString& label);
@@ -79,6 +90,7 @@ private:
 
     void loadSkin(bool keepOnFailure);
     void buildTabs();
+    bool shows(const SimpleCategory& category) const;
     void layoutTabs();
     void paint(QPainter* painter, int index) const;
     const QPixmap& tabPixmap(int index) const;
@@ -96,6 +108,7 @@ private:
     int helpLeft = -1;
     int helpRight = -1;
     QSize strut;
+    bool onlyTabsWithEntries = false;
 
     QFont tabFont;
     std::vector<Tab> tabs; // parallel to the QTabBar's own tab list

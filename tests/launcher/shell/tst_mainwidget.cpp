@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
@@ -31,13 +32,25 @@ QString layoutPath()
     return QDir::homePath() + QStringLiteral("/.VelkLauncher/simpleui.rc");
 }
 
+// Each tab holds one program the machine has (a tab without any is not shown).
 QByteArray layoutWithTabs(const QStringList& labels)
 {
     QByteArray xml = "<layout>\n";
     for (const QString& label : labels)
         xml += "  <simplecat id=\"" + label.toUtf8() + "\"><name lang=\"en\">" + label.toUtf8()
-            + "</name></simplecat>\n";
+            + "</name></simplecat>\n  <parcel simplecat=\"" + label.toUtf8()
+            + "\" extraargs=\"/bin/sh\"><name lang=\"en\">Shell</name></parcel>\n";
     return xml + "</layout>\n";
+}
+
+// The page the view shows for a layout none of whose programs is installed.
+const QLabel* emptyLayoutNote(const ContentsView* view)
+{
+    for (const QLabel* label : view->findChildren<QLabel*>()) {
+        if (label->isVisible() && label->text().contains(QLatin1String("velk-layout generate")))
+            return label;
+    }
+    return nullptr;
 }
 
 // Reads the protected connection count of a signal (a member pointer taken
@@ -77,6 +90,7 @@ private slots:
     void reloadWithUnreadableLayoutChangesNothing();
     void sessionStartFollowsTheMarkerFiles_data();
     void sessionStartFollowsTheMarkerFiles();
+    void tabsFollowWhatIsInstalled();
 
 private:
     // The window as main() sets it up.
@@ -388,6 +402,53 @@ void TestMainWidget::sessionStartFollowsTheMarkerFiles()
         QVERIFY(!XSupport::atomProperty(window->winId(), "_NET_WM_WINDOW_TYPE")
                      .contains("_NET_WM_WINDOW_TYPE_DESKTOP"));
     }
+}
+
+// A tab shows only while the machine has something of it; with none left the
+// view says why and how an administrator makes a layout that fits; each
+// change shows by the periodic availability check.
+void TestMainWidget::tabsFollowWhatIsInstalled()
+{
+    const QString apps = QDir::homePath() + QStringLiteral("/apps/");
+    const auto entry
+        = [&](const char* name) { return apps + QLatin1String(name) + QStringLiteral(".desktop"); };
+    const QByteArray program = "[Desktop Entry]\nType=Application\nName=P\nExec=true\n";
+    Fixture::writeFile(entry("work"), program);
+    QFile::remove(entry("play"));
+    QByteArray xml = "<layout>\n";
+    for (const char* tab : { "Work", "Play", "Tools" })
+        xml += QByteArray("  <simplecat id=\"") + tab + "\"><name lang=\"en\">" + tab
+            + "</name></simplecat>\n";
+    xml += "  <parcel simplecat=\"Work\" shortcut=\"" + QFile::encodeName(entry("work")) + "\"/>\n";
+    xml += "  <parcel simplecat=\"Play\" shortcut=\"" + QFile::encodeName(entry("play")) + "\"/>\n";
+    Fixture::writeFile(layoutPath(), xml + "</layout>\n");
+
+    MainWidget* window = startWindow();
+    QVERIFY(window);
+    MainTabBar* bar = window->mainTabBar();
+    const auto labels = [bar] {
+        QStringList out;
+        for (int i = 0; i < bar->count(); ++i)
+            out << bar->tabText(i);
+        return out;
+    };
+    QCOMPARE(labels(), QStringList { "Work" });
+    QVERIFY(!emptyLayoutNote(window->mainContentsView()));
+
+    Fixture::writeFile(entry("play"), program);
+    QTRY_COMPARE_WITH_TIMEOUT(labels(), (QStringList { "Work", "Play" }), 15000);
+    QCOMPARE(bar->tabText(bar->currentIndex()), QStringLiteral("Work"));
+
+    QFile::remove(entry("work"));
+    QFile::remove(entry("play"));
+    QTRY_COMPARE_WITH_TIMEOUT(labels(), QStringList {}, 15000);
+    QTRY_VERIFY(emptyLayoutNote(window->mainContentsView()));
+    QVERIFY(emptyLayoutNote(window->mainContentsView())->text().contains(QLatin1String("simpleui.rc")));
+
+    Fixture::writeFile(entry("play"), program);
+    QTRY_COMPARE_WITH_TIMEOUT(labels(), QStringList { "Play" }, 15000);
+    QTRY_VERIFY(!emptyLayoutNote(window->mainContentsView()));
+    QCOMPARE(bar->tabText(bar->currentIndex()), QStringLiteral("Play"));
 }
 
 int main(int argc, char** argv)
