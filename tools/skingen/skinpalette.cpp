@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "skinpalette.h"
 
+#include "modecolors.h"
+
 QStringList SkinPalette::modes()
 {
     return { QStringLiteral("home"), QStringLiteral("business"), QStringLiteral("student"),
@@ -40,7 +42,6 @@ SkinPalette SkinPalette::forMode(const QString& mode)
         p.arrowHi = QColor(0x3c, 0x6e, 0xa8);
         p.highlightFill = QColor(0xff, 0xff, 0xff, 170);
         p.highlightBorder = QColor(0x9a, 0xa9, 0xbc);
-        p.accent = QColor(50, 50, 56);
     } else if (mode == QLatin1String("student")) {
         // Fresh lime and lemon, squared paper.
         p.barTop = QColor(0x8f, 0x9b, 0x1a);
@@ -71,7 +72,6 @@ SkinPalette SkinPalette::forMode(const QString& mode)
         p.arrowHi = QColor(0x8f, 0x9b, 0x1a);
         p.highlightFill = QColor(0xff, 0xfb, 0xd2, 200);
         p.highlightBorder = QColor(0xd4, 0xc4, 0x52);
-        p.accent = QColor(116, 110, 11);
     } else if (mode == QLatin1String("accessibility")) {
         // Strong contrast: near-black navy against white and a signal yellow,
         // thick borders, a taller folder bar and a larger back button.
@@ -109,7 +109,6 @@ SkinPalette SkinPalette::forMode(const QString& mode)
         p.highlightFill = QColor(0xff, 0xf0, 0x96);
         p.highlightBorder = QColor(0x0a, 0x32, 0x71);
         p.highlightBorderWidth = 4;
-        p.accent = QColor(10, 50, 113);
     } else {
         // "home" and every other word: warm terracotta and cream.
         p.barTop = QColor(0xe9, 0x79, 0x3f);
@@ -139,7 +138,7 @@ SkinPalette SkinPalette::forMode(const QString& mode)
         p.arrowHi = QColor(0xd0, 0x5e, 0x2a);
         p.highlightFill = QColor(0xff, 0xff, 0xff, 170);
         p.highlightBorder = QColor(0xec, 0xb0, 0x86);
-        p.accent = QColor(122, 41, 6);
     }
+    p.accent = ModeColors::of(mode).selected;
     return p;
 }

@@ -51,8 +51,9 @@ struct SkinPalette {
     QColor highlightBorder;
     int highlightBorderWidth = 1;
 
-    // The text colour the launcher uses for highlighted items in this mode;
-    // the generator only uses it to tint shapes, never to draw text.
+    // The text colour the launcher uses for highlighted items in this mode
+    // (ModeColors); the generator only uses it to tint shapes, never to draw
+    // text.
     QColor accent;
 
     static SkinPalette forMode(const QString& mode);
