@@ -113,6 +113,8 @@ QString LayoutReader::characters(QStringView text)
 
 QString LayoutReader::endDocument()
 {
+    // The records share their values from here on; the index is no longer needed.
+    values.clear();
     const auto count = [](const Range& range) { return qint64(range.end - range.begin); };
     for (const Tab& tab : records.tabs)
         textWork += count(tab.names);
