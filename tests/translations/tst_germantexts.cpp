@@ -319,6 +319,9 @@ void TestGermanTexts::tabBarHelp()
     QCOMPARE(QToolTip::text(), QStringLiteral("Online-Hilfe öffnen"));
 
     qRegisterMetaType<ApplicationItem*>();
+    // The configured browser gets the help as a launch; the desktop's
+    // openers are started by the help itself.
+    Fixture::writeScript(QString::fromUtf8(Paths::browser), "exit 0\n");
     QSignalSpy launched(&bar, &MainTabBar::launch);
     bar.slotLaunchHelp();
     QCOMPARE(launched.size(), 1);
