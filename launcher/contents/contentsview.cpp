@@ -158,7 +158,7 @@ void ContentsView::showEmptyLayoutNote()
         + QStringLiteral("\n\n")
         + tr("An administrator makes a layout of the programs that are installed with the command "
              "\"velk-layout generate --out %1/simpleui.rc\".")
-              .arg(QString::fromUtf8(Paths::dataDir)));
+              .arg(Paths::text(Paths::dataDir)));
     QFont font(QStringLiteral("Sans"), 14);
     font.setWeight(QFont::Bold);
     emptyLayoutNote->setFont(font);

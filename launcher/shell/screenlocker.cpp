@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "screenlocker.h"
 
+#include "paths.h"
 #include "regularfile.h"
 #include "screenlock.h"
 #include "sessionkeys.h"
 #include "windowhints.h"
 
-#include <QDir>
 #include <QTimer>
 
 #include <X11/Xlib.h>
@@ -66,7 +66,7 @@ ScreenLocker::~ScreenLocker()
 
 int ScreenLocker::idleSeconds()
 {
-    const QString path = QDir::homePath() + QStringLiteral("/.VelkLauncher/lockAfterIdle");
+    const QString path = Paths::userFile(QStringLiteral("lockAfterIdle"));
     // A few bytes at most; anything else is not a setting.
     const RegularFile::Result file = RegularFile::read(path, 64);
     if (file.status != RegularFile::Status::Ok)

@@ -109,7 +109,7 @@ void HelpLauncher::launchHelp()
         tellNoBrowser();
         return;
     }
-    if (program != QString::fromUtf8(Paths::browser)) {
+    if (program != Paths::text(Paths::browser)) {
         open(program);
         return;
     }
