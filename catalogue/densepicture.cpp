@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "densepicture.h"
 
-#include "iconlookup.h"
-#include "regularfile.h"
+#include "picturefile.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -27,7 +26,7 @@ QString densePath(const QString& path, int density)
 
 QImage loadDensePicture(const QString& path, qreal devicePixelRatio)
 {
-    QImage picture(path);
+    QImage picture = PictureFile::read(path);
     if (picture.isNull() || !(devicePixelRatio > 1))
         return picture;
     const QSize logical = picture.size();
@@ -36,11 +35,9 @@ QImage loadDensePicture(const QString& path, qreal devicePixelRatio)
     const int first = qMin(largestDensity, int(std::ceil(devicePixelRatio - 1e-6)));
     for (int density = first; density >= 2; --density) {
         const QString densePathName = densePath(path, density);
-        // Only a regular file of picture size: something else put there must
-        // not block the reader.
-        if (densePathName.isEmpty() || !RegularFile::isReadable(densePathName, IconLookup::maxPictureSize))
+        if (densePathName.isEmpty())
             continue;
-        QImage dense(densePathName);
+        QImage dense = PictureFile::read(densePathName);
         // Only a picture that really is the same one, N times as large.
         if (dense.isNull() || dense.size() != logical * density)
             continue;

@@ -11,8 +11,8 @@
 // source wins: a "name@Nx.ext" file beside "name.ext" (N times as large, as
 // the toolkit's own icons are named) when there is one, for the smallest N
 // that covers the ratio and up to 3; otherwise the file itself, scaled
-// smoothly rather than drawn with doubled pixels. A missing file gives a
-// null image, as QImage(path) does.
+// smoothly rather than drawn with doubled pixels. Every file is read through
+// PictureFile; a missing or refused one gives a null image.
 QImage loadDensePicture(const QString& path, qreal devicePixelRatio);
 
 // The size a picture covers in logical pixels.

@@ -5,13 +5,10 @@
 #include "desktopentry.h"
 #include "iconlookup.h"
 #include "launchable.h"
-#include "regularfile.h"
+#include "picturefile.h"
 
 #include <QDir>
 #include <QHash>
-#include <QIcon>
-#include <QImageReader>
-#include <QSettings>
 
 #include <optional>
 
@@ -50,66 +47,10 @@ constexpr QRect symbolArea(29, 11, 72, 72);
 
 QImage pathPicture(const QString& icon)
 {
-    const QString file = findIconFile(icon);
-    if (!RegularFile::isReadable(file, IconLookup::maxPictureSize))
-        return {};
-    QImageReader reader(file);
-    const QImage picture = reader.read();
+    const QImage picture = PictureFile::read(findIconFile(icon));
     if (picture.size() == QSize(cellSide, cellSide))
         return picture.copy(symbolArea);
     return picture;
-}
-
-// The themes to look in, most specific first: `theme` and what it inherits.
-QStringList themeChain(const QString& theme, const QStringList& folders)
-{
-    QStringList chain;
-    QStringList pending { theme };
-    while (!pending.isEmpty() && chain.size() < 16) {
-        const QString name = pending.takeFirst();
-        if (name.isEmpty() || chain.contains(name))
-            continue;
-        chain << name;
-        for (const QString& folder : folders) {
-            QSettings index(
-                folder + QLatin1Char('/') + name + QStringLiteral("/index.theme"), QSettings::IniFormat);
-            const QStringList parents = index.value(QStringLiteral("Icon Theme/Inherits")).toStringList();
-            if (!parents.isEmpty()) {
-                pending << parents;
-                break;
-            }
-        }
-    }
-    return chain;
-}
-
-// The largest picture of `name` among the sizes a theme keeps for mime types
-// and applications, a scalable one drawn at `size`.
-QImage themeFolderPicture(const QString& theme, const QStringList& folders, const QString& name, int size)
-{
-    QImage best;
-    for (const QString& folder : folders) {
-        const QDir root(folder + QLatin1Char('/') + theme);
-        if (!root.exists())
-            continue;
-        for (const QString& sub : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            for (const char* context : { "mimetypes", "apps" }) {
-                for (const char* suffix : { ".svg", ".png" }) {
-                    const QString file = root.filePath(sub + QLatin1Char('/') + QLatin1String(context)
-                        + QLatin1Char('/') + name + QLatin1String(suffix));
-                    if (!RegularFile::isReadable(file, IconLookup::maxPictureSize))
-                        continue;
-                    QImageReader reader(file);
-                    if (qstrcmp(suffix, ".svg") == 0)
-                        reader.setScaledSize(QSize(size, size));
-                    const QImage picture = reader.read();
-                    if (qMax(picture.width(), picture.height()) > qMax(best.width(), best.height()))
-                        best = picture;
-                }
-            }
-        }
-    }
-    return best;
 }
 
 } // namespace
@@ -124,12 +65,7 @@ QImage genericApplicationPicture(int size)
     QImage picture = IconLookup::picture(name, size);
     if (picture.isNull()) {
         // A session without a desktop names no theme; the system's default one has it.
-        const QStringList folders = QIcon::themeSearchPaths();
-        for (const QString& theme : themeChain(QStringLiteral("default"), folders)) {
-            picture = themeFolderPicture(theme, folders, name, size);
-            if (!picture.isNull())
-                break;
-        }
+        picture = IconLookup::themePicture(QStringLiteral("default"), name, size);
     }
     if (!picture.isNull() && (picture.width() > size || picture.height() > size))
         picture = picture.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);

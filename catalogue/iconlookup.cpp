@@ -2,37 +2,51 @@
 #include "iconlookup.h"
 
 #include "desktopentry.h"
+#include "icontheme.h"
 #include "paths.h"
+#include "picturefile.h"
 #include "regularfile.h"
 
+#include <QCache>
+#include <QCoreApplication>
 #include <QDir>
 #include <QHash>
 #include <QIcon>
-#include <QImageReader>
-#include <QPixmap>
 #include <QStringList>
+
+#include <climits>
+#include <map>
+#include <memory>
 
 namespace IconLookup {
 
 namespace {
 
-QHash<QString, QImage>& pictures()
+// Bounded by what the pictures hold, like the cells' own cache: a catalogue
+// of many icons, or icons of many sizes, must not keep them all.
+QCache<QString, QImage>& pictures()
 {
-    static QHash<QString, QImage> cache;
+    static QCache<QString, QImage> cache(32 * 1024 * 1024);
     return cache;
 }
 
-// Qt takes the theme and its folders from the platform; without a desktop
-// (the launcher is the session's shell, velk-layout runs off screen) it may
-// name no theme and no folder. The folders the icon theme rules name are
-// added, so the launcher and velk-layout look in the same places.
-void setUpTheme()
+// The toolkit's own theme lookup opens index.theme, icon-theme.cache and
+// pictures by name, without any bound, for every icon a widget asks for
+// (message boxes, the style's standard icons). It is given a folder that does
+// not exist, so that every theme file goes through IconTheme instead. An
+// empty list would not do: the toolkit fills it with the system's folders.
+void keepToolkitOutOfThemes()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
+    const QStringList nowhere { QStringLiteral(":/velk/no-icon-themes") };
+    QIcon::setThemeSearchPaths(nowhere);
+    QIcon::setFallbackSearchPaths(nowhere);
+}
+Q_COREAPP_STARTUP_FUNCTION(keepToolkitOutOfThemes)
 
+// The folders the icon theme rules name, so the launcher and velk-layout
+// look in the same places; the theme in use is the platform's, else hicolor.
+QStringList themeFolders()
+{
     QStringList folders;
     const QString home = QDir::homePath();
     folders << home + QStringLiteral("/.icons");
@@ -44,15 +58,31 @@ void setUpTheme()
     for (const QString& dir : dataDirs.split(QLatin1Char(':'), Qt::SkipEmptyParts))
         folders << QDir::cleanPath(dir) + QStringLiteral("/icons");
     folders << QDir::cleanPath(Paths::text(Paths::iconsDir));
-    for (const QString& folder : QIcon::themeSearchPaths())
-        folders << folder;
     folders.removeDuplicates();
-    QIcon::setThemeSearchPaths(folders);
+    return folders;
+}
 
-    if (QIcon::themeName().isEmpty())
-        QIcon::setThemeName(QStringLiteral("hicolor"));
-    if (QIcon::fallbackThemeName().isEmpty())
-        QIcon::setFallbackThemeName(QStringLiteral("hicolor"));
+std::map<QString, std::unique_ptr<IconTheme>>& themes()
+{
+    static std::map<QString, std::unique_ptr<IconTheme>> chains;
+    return chains;
+}
+
+// The chain of `name`, read on first use. The folders are those the icon
+// theme rules name, so the launcher and velk-layout look in the same places.
+IconTheme& theme(const QString& name)
+{
+    std::unique_ptr<IconTheme>& chain = themes()[name];
+    if (!chain)
+        chain = std::make_unique<IconTheme>(themeFolders(), name);
+    return *chain;
+}
+
+// The theme in use: the platform's, else hicolor.
+IconTheme& theme()
+{
+    const QString name = QIcon::themeName();
+    return theme(name.isEmpty() ? QStringLiteral("hicolor") : name);
 }
 
 int longerSide(const QImage& image)
@@ -66,25 +96,13 @@ bool themeable(const QString& name)
     return !name.isEmpty() && !name.contains(QLatin1Char('/'));
 }
 
-QImage fromFixedFolders(const QString& name)
-{
-    const QString file = findIconFile(name);
-    if (!RegularFile::isReadable(file, maxPictureSize))
-        return {};
-    QImageReader reader(file);
-    return reader.read();
-}
-
 QImage fromTheme(const QString& name, int size)
 {
     if (!themeable(name))
         return {};
-    setUpTheme();
-    const QIcon icon = QIcon::fromTheme(name);
-    if (icon.isNull())
-        return {};
+    const QString file = theme().find(name, size);
     // At one device pixel per pixel: the cell is laid out in pixels.
-    return icon.pixmap(QSize(size, size), 1.0).toImage();
+    return file.isEmpty() ? QImage() : PictureFile::read(file, QSize(size, size));
 }
 
 } // namespace
@@ -95,35 +113,44 @@ QImage picture(const QString& name, int size)
         return {};
     const QString key = QString::number(size) + QLatin1Char(' ') + name;
     auto& cache = pictures();
-    const auto it = cache.constFind(key);
-    if (it != cache.constEnd())
-        return *it;
+    if (const QImage* hit = cache.object(key))
+        return *hit;
 
-    QImage best = fromFixedFolders(name);
+    QImage best = PictureFile::read(findIconFile(name), QSize(size, size));
     if (longerSide(best) < size) {
         const QImage themed = fromTheme(name, size);
         if (longerSide(themed) > longerSide(best))
             best = themed;
     }
-    cache.insert(key, best);
+    cache.insert(key, new QImage(best), int(qBound(qint64(1), best.sizeInBytes(), qint64(INT_MAX))));
     return best;
+}
+
+QImage themePicture(const QString& themeName, const QString& name, int size)
+{
+    if (!themeable(name) || size <= 0)
+        return {};
+    const QString file = theme(themeName).find(name, size);
+    return file.isEmpty() ? QImage() : PictureFile::read(file, QSize(size, size));
 }
 
 bool resolves(const QString& name)
 {
     if (name.isEmpty())
         return false;
-    if (RegularFile::isReadable(findIconFile(name), maxPictureSize))
+    if (RegularFile::isReadable(findIconFile(name), PictureFile::maxFileSize))
         return true;
     if (!themeable(name))
         return false;
-    setUpTheme();
-    return QIcon::hasThemeIcon(name);
+    // Any size: the name is there or not.
+    return !theme().find(name, 48).isEmpty();
 }
 
 void forget()
 {
     pictures().clear();
+    // Themes installed or changed since are read again.
+    themes().clear();
 }
 
 } // namespace IconLookup

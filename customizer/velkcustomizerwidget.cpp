@@ -8,6 +8,7 @@
 #include "favorites.h"
 #include "layoutloader.h"
 #include "paths.h"
+#include "picturefile.h"
 #include "simplesettings.h"
 
 #include <QFileInfo>
@@ -100,7 +101,8 @@ VelkCustomizerWidget::VelkCustomizerWidget(QWidget* parent, const char* name)
     for (QListWidget* list : { m_availableListBox, m_currentListBox })
         list->setIconSize(QSize(listIconSize, listIconSize));
 
-    setWindowIcon(QIcon(Paths::dataFile(QStringLiteral("add_remove_favorites_norm.png"))));
+    setWindowIcon(QIcon(QPixmap::fromImage(
+        PictureFile::read(Paths::dataFile(QStringLiteral("add_remove_favorites_norm.png"))))));
 }
 
 VelkCustomizerWidget::~VelkCustomizerWidget()

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "backgroundcache.h"
 
+#include "picturefile.h"
+
 #include <QFileInfo>
 
 BackgroundCache::~BackgroundCache()
@@ -15,7 +17,8 @@ void BackgroundCache::prefetch(const QString& path)
         prefetched.wait();
     prefetchedPath = path;
     // Into the format the page is composed in, while still off the GUI thread.
-    prefetched = std::async(std::launch::async, [path] { return PageComposition::paintable(QImage(path)); });
+    prefetched = std::async(
+        std::launch::async, [path] { return PageComposition::paintable(PictureFile::read(path)); });
 }
 
 QImage BackgroundCache::read(const QString& path)
@@ -25,7 +28,7 @@ QImage BackgroundCache::read(const QString& path)
         if (prefetchedPath == path)
             return picture;
     }
-    return QImage(path);
+    return PictureFile::read(path);
 }
 
 const BackgroundCache::Fitted& BackgroundCache::fitted(

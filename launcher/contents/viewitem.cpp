@@ -7,7 +7,6 @@
 #include "desktopentry.h"
 #include "entrydisplay.h"
 #include "iconlookup.h"
-#include "regularfile.h"
 
 #include <QCache>
 #include <QContextMenuEvent>
@@ -42,10 +41,6 @@ constexpr QRect iconArea(29, 11, 72, 72);
 
 QPixmap readPicture(const QString& file)
 {
-    // A FIFO or a device put where a picture belongs must not block the
-    // session's shell.
-    if (!RegularFile::isReadable(file, IconLookup::maxPictureSize))
-        return {};
     return QPixmap::fromImage(loadDensePicture(file, screenRatio()));
 }
 

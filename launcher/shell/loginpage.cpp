@@ -4,6 +4,7 @@
 #include "loginpagelayout.h"
 #include "passwordcheck.h"
 #include "paths.h"
+#include "picturefile.h"
 #include "simplesettings.h"
 #include "windowhints.h"
 
@@ -37,7 +38,8 @@ const PagePicture& pagePicture(const QSize& window, qreal ratio)
     static bool valid = false;
     if (valid && cached.window == window && cached.ratio == ratio)
         return cached;
-    cached = PagePicture { window, ratio, QImage(Paths::dataFile(QStringLiteral("login_page.jpg"))), {} };
+    cached = PagePicture { window, ratio,
+        PictureFile::read(Paths::dataFile(QStringLiteral("login_page.jpg"))), {} };
     cached.anchor = loginPageAnchor(QSize(), QSize());
     const QSize pixels = (QSizeF(window) * ratio).toSize();
     if (!cached.image.isNull() && cached.image.size() != pixels) {

@@ -7,6 +7,7 @@
 #include "helplauncher.h"
 #include "maintabbaraccessible.h"
 #include "paths.h"
+#include "picturefile.h"
 #include "simplecategory.h"
 #include "simplesettings.h"
 
@@ -106,8 +107,8 @@ MainTabBar::~MainTabBar() = default;
 void MainTabBar::loadSkin(bool keepOnFailure)
 {
     auto load = [keepOnFailure](QPixmap& target, const QString& path) {
-        QPixmap picture;
-        if (picture.load(path))
+        const QPixmap picture = QPixmap::fromImage(PictureFile::read(path));
+        if (!picture.isNull())
             target = picture;
         else if (!keepOnFailure)
             target = QPixmap();

@@ -115,6 +115,8 @@ private slots:
     void endlessSettingsFilesAreNotRead();
     void oddShortcutsNeitherBlockNorGrow_data();
     void oddShortcutsNeitherBlockNorGrow();
+    void hostilePicturesNeitherBlockNorCrash_data();
+    void hostilePicturesNeitherBlockNorCrash();
 };
 
 void TestVelkLauncher::initTestCase()
@@ -373,6 +375,95 @@ void TestVelkLauncher::oddShortcutsNeitherBlockNorGrow()
     }
     QVERIFY2(peakKb > 0 && peakKb < 400 * 1024, QByteArray::number(peakKb).constData());
 
+    launcher.terminate();
+    QVERIFY(launcher.waitForFinished());
+}
+
+void TestVelkLauncher::hostilePicturesNeitherBlockNorCrash_data()
+{
+    // Where the FIFO or the hostile SVG goes; "@" in the name is the fixture
+    // folder, "~" the icon theme folder in the user's home.
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QByteArray>("content"); // "<fifo>", or an SVG; "@" in it is the place itself
+    const QByteArray fifo = "<fifo>";
+    const QByteArray svgHead = "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                               "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"48\" height=\"48\">";
+    QTest::newRow("tab icon a FIFO") << "@/tab.png" << fifo;
+    QTest::newRow("tab background a FIFO") << "@/background.png" << fifo;
+    QTest::newRow("bar background a FIFO") << "@/bar.png" << fifo;
+    QTest::newRow("folder bar background a FIFO") << "@/folderbar.png" << fifo;
+    QTest::newRow("cell picture a FIFO") << "@/cell.png" << fifo;
+    QTest::newRow("theme picture a FIFO") << "~/48x48/apps/velk-hostile.png" << fifo;
+    QTest::newRow("theme SVG a FIFO") << "~/scalable/apps/velk-hostile.svg" << fifo;
+    QTest::newRow("theme index a FIFO") << "~/index.theme" << fifo;
+    QTest::newRow("theme cache a FIFO") << "~/icon-theme.cache" << fifo;
+    QTest::newRow("theme SVG that draws itself")
+        << "~/scalable/apps/velk-hostile.svg"
+        << svgHead + "<image width=\"48\" height=\"48\" xlink:href=\"@\"/></svg>";
+    QTest::newRow("theme SVG naming a FIFO")
+        << "~/scalable/apps/velk-hostile.svg"
+        << svgHead + "<image width=\"48\" height=\"48\" xlink:href=\"/tmp/hostile/fifo\"/></svg>";
+    QTest::newRow("tab icon an SVG that draws itself")
+        << "@/tab.png" << svgHead + "<image width=\"48\" height=\"48\" href=\"@\"/></svg>";
+}
+
+// A picture of any kind that is a FIFO, or an SVG that would load itself or
+// a FIFO: the launcher comes up, serves a reload (which reads every picture
+// again) and keeps running.
+void TestVelkLauncher::hostilePicturesNeitherBlockNorCrash()
+{
+    QFETCH(QString, place);
+    QFETCH(QByteArray, content);
+    const QString fixture = QStringLiteral("/tmp/hostile");
+    const QString theme = QDir::homePath() + QStringLiteral("/.icons/hicolor");
+    QDir(fixture).removeRecursively();
+    QDir(QDir::homePath() + QStringLiteral("/.icons")).removeRecursively();
+    auto cleanup = qScopeGuard([&] {
+        QDir(fixture).removeRecursively();
+        QDir(QDir::homePath() + QStringLiteral("/.icons")).removeRecursively();
+    });
+    QVERIFY(Fixture::makeEndlessFile(fixture + QStringLiteral("/fifo"), "<fifo>"));
+    Fixture::writeFile(theme + QStringLiteral("/index.theme"),
+        "[Icon Theme]\nName=Hicolor\nDirectories=48x48/apps,scalable/apps\n"
+        "[48x48/apps]\nSize=48\nType=Threshold\n[scalable/apps]\nSize=48\nMinSize=1\nMaxSize=512\n"
+        "Type=Scalable\n");
+    Fixture::writeFile(fixture + QStringLiteral("/app.desktop"),
+        "[Desktop Entry]\nName=App\nExec=true\nIcon=velk-hostile\n");
+
+    QString path = place;
+    path.replace(QLatin1Char('@'), fixture).replace(QLatin1Char('~'), theme);
+    QFile::remove(path);
+    if (content == "<fifo>")
+        QVERIFY(Fixture::makeEndlessFile(path, content));
+    else
+        Fixture::writeFile(path, QByteArray(content).replace('@', path.toUtf8()));
+
+    const QByteArray f = fixture.toUtf8();
+    const QString layout = QDir::homePath() + QStringLiteral("/.VelkLauncher/simpleui.rc");
+    QDir(layout).removeRecursively();
+    Fixture::writeFile(layout,
+        "<layout><backgroundimage barBackground=\"" + f + "/bar.png\" folderBarBackground=\"" + f
+            + "/folderbar.png\"/>\n<simplecat id=\"Work\" icon=\"" + f + "/tab.png\" background=\"" + f
+            + "/background.png\"><name lang=\"en\">Work</name></simplecat>\n"
+              "<folder simplecat=\"Work\" id=\"f\"><name lang=\"en\">Folder</name></folder>\n"
+              "<parcel simplecat=\"Work\" shortcut=\""
+            + f + "/app.desktop\"/>\n<parcel simplecat=\"Work\" shortcut=\"debian-xterm.desktop\" icon=\"" + f
+            + "/cell.png\"/>\n<parcel simplecat=\"Work/f\" shortcut=\"debian-xterm.desktop\"/></layout>\n");
+    QFile::remove(loadLog);
+    QFile::remove(QStringLiteral("/tmp/gate"));
+
+    QProcess launcher;
+    launcher.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    launcher.start(QStringLiteral(VELKLAUNCHER), {});
+    QVERIFY(launcher.waitForStarted());
+    const qint64 pid = launcher.processId();
+    QVERIFY(!windowOf(pid, 30000).isEmpty());
+    const int before = loads();
+    kill(pid_t(pid), SIGUSR1);
+    QTRY_VERIFY_WITH_TIMEOUT(loads() > before, 20000);
+    // The reload has been shown: the window is there again and answers.
+    QVERIFY(!windowOf(pid, 30000).isEmpty());
+    QCOMPARE(launcher.state(), QProcess::Running);
     launcher.terminate();
     QVERIFY(launcher.waitForFinished());
 }
