@@ -106,8 +106,12 @@ QString LayoutReader::characters(QStringView text)
     textWork += text.size() * qint64(openTexts.size());
     if (textWork > maxTextWork)
         return tooMuchText();
-    for (const auto& [kind, index] : openTexts)
-        textsOf(kind)[size_t(index)].text += text;
+    for (const auto& [kind, index] : openTexts) {
+        QString& open = textsOf(kind)[size_t(index)].text;
+        if (open.size() + text.size() > SettingsFile::maxTextLength)
+            return QStringLiteral("a text longer than %1 characters").arg(SettingsFile::maxTextLength);
+        open += text;
+    }
     return {};
 }
 

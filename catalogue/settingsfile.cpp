@@ -13,9 +13,23 @@ namespace SettingsFile {
 namespace {
 
 // The parser itself bounds what one entity expands to, not how often an
-// entity is used; this bounds the sum over the document, text and attribute
-// values alike. A file without entities stays far below it.
-constexpr qint64 maxCharacters = 2 * maxSize;
+// entity is used; this bounds what entities may add to the document, text
+// and attribute values alike, beyond the file's own characters (which a
+// file without entities never exceeds).
+constexpr qint64 maxExpansion = 1024 * 1024;
+
+// A document type declaration: the formats need none, generated files carry
+// a one-line one. Its internal subset is where entities are declared.
+constexpr qint64 maxDeclaration = 64 * 1024;
+
+// An attribute as written, before entities are expanded: a value that long
+// can only be refused, and is refused before the parser copies it.
+constexpr qint64 maxRawAttribute = 8 * qint64(maxTextLength);
+
+QString tooLongText()
+{
+    return QStringLiteral("a text longer than %1 characters").arg(maxTextLength);
+}
 
 Result corrupted(int line, const QString& reason)
 {
@@ -116,19 +130,35 @@ public:
             } else if (startsWith(i, "<?")) {
                 i = after(i + 2, "?>");
             } else if (startsWith(i, "<!")) {
+                // XML allows one, before the root element; the parser takes
+                // one anywhere.
+                const qsizetype start = i;
+                if (m_elementSeen || m_declarationSeen)
+                    return corrupted(lineAt(start),
+                        QStringLiteral("a document type declaration after the start of the document"));
+                m_declarationSeen = true;
                 i = afterDeclaration(i + 2);
+                if (i - start > maxDeclaration)
+                    return corrupted(lineAt(start),
+                        QStringLiteral("a document type declaration longer than %1 characters")
+                            .arg(maxDeclaration));
             } else if (startsWith(i, "</")) {
                 i = after(i + 2, ">");
             } else {
                 const qsizetype start = i;
+                m_elementSeen = true;
                 int attributes = 0;
                 for (++i; i < m_size && m_units.at(i) != '>'; ++i) {
                     const char32_t unit = m_units.at(i);
-                    if (unit == '"' || unit == '\'')
+                    if (unit == '"' || unit == '\'') {
+                        const qsizetype open = i;
                         i = closingQuote(i);
-                    else if (unit == '=' && ++attributes > maxAttributes)
+                        if (i - open > maxRawAttribute)
+                            return corrupted(lineAt(start), tooLongText());
+                    } else if (unit == '=' && ++attributes > maxAttributes) {
                         return corrupted(lineAt(start),
                             QStringLiteral("element with more than %1 attributes").arg(maxAttributes));
+                    }
                 }
                 ++i;
             }
@@ -212,6 +242,8 @@ private:
 
     const CodeUnits& m_units;
     const qsizetype m_size;
+    bool m_elementSeen = false;
+    bool m_declarationSeen = false;
 };
 
 } // namespace
@@ -247,6 +279,7 @@ Result read(const QString& path, Handler* handler)
     int depth = 0;
     int elements = 0;
     qint64 characters = 0;
+    const qint64 maxCharacters = units.size() + maxExpansion;
     const auto line = [&reader] { return int(reader.lineNumber()); };
     const auto tooMuchText = [] { return QStringLiteral("more text than any settings file holds"); };
     while (!reader.atEnd()) {
@@ -264,8 +297,11 @@ Result read(const QString& path, Handler* handler)
                 return corrupted(
                     line(), QStringLiteral("element with more than %1 attributes").arg(maxAttributes));
             }
-            for (const QXmlStreamAttribute& attribute : attributes)
+            for (const QXmlStreamAttribute& attribute : attributes) {
+                if (attribute.value().size() > maxTextLength)
+                    return corrupted(line(), tooLongText());
                 characters += attribute.value().size();
+            }
             if (characters > maxCharacters)
                 return corrupted(line(), tooMuchText());
             refusal = handler->startElement(reader.qualifiedName(), attributes, line());

@@ -575,6 +575,7 @@ private slots:
         const QString elements = "more than 200000 elements";
         const QString attributes = "more than 32 attributes";
         const QString text = "more text than any settings file holds";
+        const QString longText = "a text longer than 16384 characters";
         QTest::newRow("20000 tabs, 100000 entries")
             << tabsAndEntries(20000, 100000, true) << 20000 << 100000 << "";
         QTest::newRow("100000 tabs") << tabsAndEntries(100000, 0, false) << 100000 << 0 << "";
@@ -605,6 +606,54 @@ private slots:
         QTest::newRow("text inside 200 nested names") << "<r>" + QByteArray("<name>").repeated(200)
                 + QByteArray(100000, 'x') + QByteArray("</name>").repeated(200)
                 + "</r>" << -1 << 0 << text;
+        // One text of any kind is bounded, entities expanded, and so is what
+        // entities add to the whole file.
+        const auto named = [&](int count, const QByteArray& name) {
+            return "<r><simplecat id='t0'/>" + times(count, [&name](int i) {
+                return "<parcel simplecat='t0' shortcut='t0:" + QByteArray::number(i) + "'><name lang='en'>"
+                    + name + "</name></parcel>";
+            }) + "</r>";
+        };
+        const QByteArray entity16k = "<!DOCTYPE r [<!ENTITY a \"" + QByteArray(4000, 'x') + "\">]>";
+        QTest::newRow("a name at the bound") << named(1, QByteArray(16384, 'n')) << 1 << 1 << "";
+        QTest::newRow("a name beyond the bound") << named(1, QByteArray(16385, 'n')) << -1 << 0 << longText;
+        QTest::newRow("a name of 16 million characters from 16 kB")
+            << entity16k + named(1, QByteArray("&a;").repeated(4000)) << -1 << 0 << text;
+        QTest::newRow("a tab name beyond the bound from entities") << entity16k
+                + "<r><simplecat id='t0'><name lang='en'>" + QByteArray("&a;").repeated(5)
+                + "</name></simplecat></r>" << -1 << 0 << longText;
+        QTest::newRow("entities adding up to their bound")
+            << entity16k + named(60, QByteArray("&a;").repeated(4)) << 1 << 60 << "";
+        QTest::newRow("entities adding beyond their bound")
+            << entity16k + named(70, QByteArray("&a;").repeated(4)) << -1 << 0 << text;
+        QTest::newRow("an attribute at the bound")
+            << "<r><simplecat id='t0' icon='" + QByteArray(16384, 'i') + "'/></r>" << 1 << 0 << "";
+        QTest::newRow("an attribute beyond the bound")
+            << "<r><simplecat id='t0' icon='" + QByteArray(16385, 'i') + "'/></r>" << -1 << 0 << longText;
+        QTest::newRow("an attribute of 8 MiB")
+            << "<r><simplecat id='t0' icon='" + QByteArray(8 * 1024 * 1024 - 64, 'i') + "'/></r>" << -1 << 0
+            << longText;
+        QTest::newRow("an attribute beyond the bound from entities")
+            << entity16k + "<r><simplecat id='t0' icon='" + QByteArray("&a;").repeated(5) + "'/></r>" << -1
+            << 0 << longText;
+        // A document type declaration belongs before the root element, once.
+        const QString declaration = "a document type declaration after the start of the document";
+        QTest::newRow("a declaration of its largest size")
+            << "<!DOCTYPE r [<!-- " + QByteArray(64 * 1024 - 32, 'c') + " -->]><r><simplecat id='t0'/></r>"
+            << 1 << 0 << "";
+        QTest::newRow("8 MiB of entity declarations") << "<!DOCTYPE r ["
+                + times(8 * 1024 * 1024 / 32,
+                    [](int i) {
+                        return "<!ENTITY e" + QByteArray::number(i).rightJustified(8, '0') + " 'v'>\n";
+                    })
+                + "]><r/>" << -1 << 0 << "a document type declaration longer than";
+        QTest::newRow("a declaration inside the root element")
+            << QByteArray("<r><!DOCTYPE b [<!ENTITY x 'y'>]><simplecat id='t0'/></r>") << -1 << 0
+            << declaration;
+        QTest::newRow("a declaration after the root element")
+            << QByteArray("<r><simplecat id='t0'/></r><!DOCTYPE b>") << -1 << 0 << declaration;
+        QTest::newRow("two declarations")
+            << QByteArray("<!DOCTYPE r><!DOCTYPE r><r><simplecat id='t0'/></r>") << -1 << 0 << declaration;
         QTest::newRow("EBCDIC") << "<?xml version='1.0' encoding='IBM037'?>" + QByteArray("\x4c\x99\x61\x6e")
                                 << -1 << 0 << "encoding \"IBM037\" is not supported";
     }

@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHash>
 #include <QXmlStreamAttributes>
 
 #include <algorithm>
@@ -199,10 +200,14 @@ void LayoutChecker::checkCatalogue(const SimpleSettings& settings, const QString
     // identity, as one line may hold several.
     NameLanguages names;
     SettingsFile::read(layoutFile, &names);
+    // Parcels by line, so that matching costs what one line holds, not the file.
+    QHash<int, std::vector<const NameLanguages::Parcel*>> parcelsAt;
+    for (const NameLanguages::Parcel& parcel : names.parcels)
+        parcelsAt[parcel.line].push_back(&parcel);
     const auto nameInLang = [&](const CategoryItem& item, int line) {
-        for (const NameLanguages::Parcel& parcel : names.parcels) {
-            if (parcel.line == line && parcel.shortcut == item.shortcut && parcel.extraArgs == item.extraArgs
-                && parcel.langs.contains(settings.lang))
+        for (const NameLanguages::Parcel* parcel : parcelsAt.value(line)) {
+            if (parcel->shortcut == item.shortcut && parcel->extraArgs == item.extraArgs
+                && parcel->langs.contains(settings.lang))
                 return true;
         }
         return false;

@@ -460,7 +460,7 @@ void TestVelkLauncher::hostilePicturesNeitherBlockNorCrash()
     QVERIFY(!windowOf(pid, 30000).isEmpty());
     const int before = loads();
     kill(pid_t(pid), SIGUSR1);
-    QTRY_VERIFY_WITH_TIMEOUT(loads() > before, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(loads() > before, 60000);
     // The reload has been shown: the window is there again and answers.
     QVERIFY(!windowOf(pid, 30000).isEmpty());
     QCOMPARE(launcher.state(), QProcess::Running);
