@@ -2,6 +2,7 @@
 #include "cellmenu.h"
 
 #include "iconlookup.h"
+#include "picturefile.h"
 
 #include <QAction>
 #include <QIcon>
@@ -18,7 +19,7 @@ QIcon actionIcon(const QString& icon)
     if (icon.isEmpty())
         return {};
     if (icon.contains(QLatin1Char('/')))
-        return QIcon(icon);
+        return QIcon(QPixmap::fromImage(PictureFile::read(icon)));
     const QImage found = IconLookup::picture(icon, actionIconSize);
     return found.isNull() ? QIcon() : QIcon(QPixmap::fromImage(found));
 }

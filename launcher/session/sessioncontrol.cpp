@@ -3,6 +3,7 @@
 
 #include "densepicture.h"
 #include "paths.h"
+#include "picturefile.h"
 #include "sessionprogram.h"
 #include "sessionskin.h"
 #include "simplesettings.h"
@@ -105,7 +106,7 @@ void SessionControl::setSettings(const SimpleSettings* settings)
 
 void SessionControl::loadSkin()
 {
-    const auto load = [](const QString& path) { return path.isEmpty() ? QPixmap() : QPixmap(path); };
+    const auto load = [](const QString& path) { return QPixmap::fromImage(PictureFile::read(path)); };
     m_bar = load(m_settings ? m_settings->barBackground : QString());
     m_selLeft = load(m_settings ? m_settings->selTabLeft : QString());
     m_selBody = load(m_settings ? m_settings->selTabBackground : QString());

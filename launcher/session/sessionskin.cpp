@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "sessionskin.h"
 
+#include "picturefile.h"
 #include "simplesettings.h"
 
 #include <QApplication>
@@ -12,7 +13,7 @@ namespace {
 // stands for the whole.
 QColor middleColour(const QString& path, const QColor& fallback)
 {
-    const QImage picture = path.isEmpty() ? QImage() : QImage(path);
+    const QImage picture = path.isEmpty() ? QImage() : PictureFile::read(path);
     if (picture.isNull())
         return fallback;
     return picture.pixelColor(picture.width() / 2, picture.height() / 2);
