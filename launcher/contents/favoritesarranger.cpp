@@ -58,7 +58,15 @@ FavoritesArranger::FavoritesArranger(ContentsView* view)
     , view(view)
     , dragging(new FavoritesDrag(this))
 {
-    connect(dragging, &FavoritesDrag::moveRequested, this, &FavoritesArranger::moveFavorite);
+    // Queued: the drop is delivered to the dragged cell, which the move
+    // replaces.
+    connect(
+        dragging, &FavoritesDrag::moveRequested, this,
+        [this](int from, int to) {
+            if (!moveFavorite(from, to) && this->view->showsFavoritesTab())
+                this->view->showChangedEntries(from); // the dropped cell goes back
+        },
+        Qt::QueuedConnection);
 }
 
 FavoritesArranger::~FavoritesArranger()
@@ -249,24 +257,24 @@ bool FavoritesArranger::handleKey(QKeyEvent* e)
     return true;
 }
 
-void FavoritesArranger::moveFavorite(int from, int to)
+bool FavoritesArranger::moveFavorite(int from, int to)
 {
     const auto [first, last] = favoritePlaces();
     if (from == to || from < first || from > last || to < first || to > last)
-        return;
-    if (const std::optional<FavoritesEdit> edit
-        = FavoritesEdit::moveTo(shownFavorites(), from - first, to - first))
-        change(*edit, to);
+        return false;
+    const std::optional<FavoritesEdit> edit
+        = FavoritesEdit::moveTo(shownFavorites(), from - first, to - first);
+    return edit && change(*edit, to);
 }
 
-void FavoritesArranger::change(const FavoritesEdit& edit, int highlight)
+bool FavoritesArranger::change(const FavoritesEdit& edit, int highlight)
 {
     if (!favoritesChangeable())
-        return;
+        return false;
     const std::optional<QList<FavoriteId>> written
         = changeFavorites([&edit](QList<FavoriteId>* favorites) { edit.applyTo(favorites); });
     if (!written)
-        return;
+        return false;
     dragging->cancel();
     const bool shown = view->showsFavoritesTab();
     if (shown && highlight < 0)
@@ -275,6 +283,7 @@ void FavoritesArranger::change(const FavoritesEdit& edit, int highlight)
     emit favoritesPlaced();
     if (shown)
         view->showChangedEntries(highlight);
+    return true;
 }
 
 void FavoritesArranger::launchRecord(std::unique_ptr<ApplicationItem> record)

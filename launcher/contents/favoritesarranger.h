@@ -60,8 +60,9 @@ private:
     bool placedByLayout(const FavoriteId& id) const;
     // Writes `edit`; on success shows the new favourites and highlights the
     // grid place `highlight` (or keeps the highlight where it is, with -1).
-    void change(const FavoritesEdit& edit, int highlight);
-    void moveFavorite(int from, int to);
+    // False when nothing was written.
+    bool change(const FavoritesEdit& edit, int highlight);
+    bool moveFavorite(int from, int to);
     void launchRecord(std::unique_ptr<ApplicationItem> record);
     void startEditor();
 

@@ -95,9 +95,15 @@ void FavoritesDrag::drop(const QPoint& globalPos)
     move(globalPos);
     const int to = targetPlace;
     const int was = from;
+    if (to < 0 || to == was) {
+        finish();
+        return;
+    }
+    // The cell stays where it was dropped until the grid is made again in
+    // its new order: put back first, it would be seen jumping twice.
+    cell = nullptr;
     finish();
-    if (to >= 0 && to != was)
-        emit moveRequested(was, to);
+    emit moveRequested(was, to);
 }
 
 void FavoritesDrag::cancel()

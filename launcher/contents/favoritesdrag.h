@@ -38,6 +38,9 @@ public:
     QWidget* indicator() const { return bar; }
 
 signals:
+    // The dropped cell is left where it was dropped: the receiver makes the
+    // grid again, and must not do so while the cell's own events are being
+    // delivered (connect it queued).
     void moveRequested(int from, int to);
 
 private:
