@@ -52,7 +52,7 @@ QString editorName(int i)
 
 constexpr int perSide = 20;
 
-// Apps: L00..L19 and a program with desktop actions; More: E00..E19;
+// Apps: a program with desktop actions, then L00..L19; More: E00..E19;
 // and an empty Favorites tab.
 void writeFixture()
 {
@@ -60,15 +60,6 @@ void writeFixture()
                         "  <simplecat id=\"Apps\"><name lang=\"en\">Apps</name></simplecat>\n"
                         "  <simplecat id=\"More\"><name lang=\"en\">More</name></simplecat>\n"
                         "  <simplecat id=\"Favorites\"><name lang=\"en\">Favorites</name></simplecat>\n";
-    for (int i = 0; i < perSide; ++i) {
-        for (const auto& [name, tab] :
-            { std::pair { launcherName(i), "Apps" }, std::pair { editorName(i), "More" } }) {
-            Fixture::writeFile(entryPath(name),
-                "[Desktop Entry]\nType=Application\nName=" + name.toUtf8() + "\nExec=true\n");
-            layout += "  <parcel simplecat=\"" + QByteArray(tab) + "\" shortcut=\"" + entryPath(name).toUtf8()
-                + "\"/>\n";
-        }
-    }
     const QString recorder = home() + QStringLiteral("/bin/record");
     Fixture::writeScript(recorder,
         "{ printf '%s\\n' \"$@\"; echo \"id=$DESKTOP_STARTUP_ID\"; } > \"$HOME/recorded.tmp\"\n"
@@ -79,6 +70,15 @@ void writeFixture()
             + recorder.toUtf8() + " --new %c %U\n");
     layout
         += "  <parcel simplecat=\"Apps\" shortcut=\"" + entryPath(QStringLiteral("pad")).toUtf8() + "\"/>\n";
+    for (int i = 0; i < perSide; ++i) {
+        for (const auto& [name, tab] :
+            { std::pair { launcherName(i), "Apps" }, std::pair { editorName(i), "More" } }) {
+            Fixture::writeFile(entryPath(name),
+                "[Desktop Entry]\nType=Application\nName=" + name.toUtf8() + "\nExec=true\n");
+            layout += "  <parcel simplecat=\"" + QByteArray(tab) + "\" shortcut=\"" + entryPath(name).toUtf8()
+                + "\"/>\n";
+        }
+    }
     layout += "</layout>\n";
     Fixture::writeFile(home() + QStringLiteral("/.VelkLauncher/simpleui.rc"), layout);
     QFile::remove(favoritesFilePath());
@@ -95,6 +95,20 @@ QSet<QString> onDisk()
     return names;
 }
 
+// The Menu key, until the launcher's menu is there (a popup is a window of
+// its own on top of the others). Keys that come while the launcher is still
+// building its grid are lost, hence the tries.
+bool openMenu(int tries = 1)
+{
+    const qsizetype before = XSupport::stackingOrder().size();
+    for (int n = 0; n < tries; ++n) {
+        XSupport::pressKey("Menu");
+        if (QTest::qWaitFor([&] { return XSupport::stackingOrder().size() > before; }, 2000))
+            return true;
+    }
+    return false;
+}
+
 class Launcher {
 public:
     Launcher()
@@ -109,7 +123,7 @@ public:
             process.kill();
         process.waitForFinished();
     }
-    // Shown, and holding the keyboard focus (a click on the page below the cells).
+    // Shown, and holding the keyboard focus.
     bool ready()
     {
         if (!process.waitForStarted())
@@ -133,8 +147,7 @@ class TestFavoritesTogether : public QObject {
 
 private slots:
     void initTestCase();
-    void launcherAndEditorAtOnceLoseNothing();
-    void desktopActionThroughTheLaunch();
+    void launcherAndEditorAtOnceLoseNothingThenAnAction();
 };
 
 void TestFavoritesTogether::initTestCase()
@@ -143,12 +156,12 @@ void TestFavoritesTogether::initTestCase()
     qputenv("PATH", QFile::encodeName(home() + QStringLiteral("/bin:")) + qgetenv("PATH"));
 }
 
-void TestFavoritesTogether::launcherAndEditorAtOnceLoseNothing()
+void TestFavoritesTogether::launcherAndEditorAtOnceLoseNothingThenAnAction()
 {
     Launcher launcher;
     QVERIFY(launcher.ready());
     QSet<QString> expected;
-    // Where the launcher's highlight is on its Apps tab.
+    // Where the launcher's highlight is on its Apps tab (L00 is the second cell).
     int highlighted = 0;
     for (int round = 0; round < 200; ++round) {
         const QString mine = launcherName(round % perSide);
@@ -170,14 +183,14 @@ void TestFavoritesTogether::launcherAndEditorAtOnceLoseNothing()
 
         // The launcher's highlight goes to its entry, and its menu opens
         // with the favourites choice first.
-        const int target = round % perSide;
-        for (; highlighted < target; ++highlighted)
-            XSupport::pressKey("Right");
+        const int target = round % perSide + 1;
         if (highlighted > target) {
             XSupport::pressKey("Home");
             highlighted = 0;
         }
-        XSupport::pressKey("Menu");
+        for (; highlighted < target; ++highlighted)
+            XSupport::pressKey("Right");
+        QVERIFY(openMenu());
         XSupport::pressKey("Down");
         // Both save now: the launcher on Return, the editor on OK.
         XSupport::pressKey("Return");
@@ -192,16 +205,11 @@ void TestFavoritesTogether::launcherAndEditorAtOnceLoseNothing()
         QTRY_COMPARE_WITH_TIMEOUT(onDisk(), expected, 10000);
     }
     QCOMPARE(launcher.process.state(), QProcess::Running);
-}
 
-void TestFavoritesTogether::desktopActionThroughTheLaunch()
-{
-    Launcher launcher;
-    QVERIFY(launcher.ready());
+    // Then a desktop action of the program in the first cell.
     QFile::remove(home() + QStringLiteral("/recorded"));
-    // The program with the actions is the last cell of Apps.
-    XSupport::pressKey("End");
-    XSupport::pressKey("Menu");
+    XSupport::pressKey("Home");
+    QVERIFY(openMenu());
     // Past the favourites choice (and the separator) to the action.
     XSupport::pressKey("Down");
     XSupport::pressKey("Down");
