@@ -3,6 +3,7 @@
 
 #include "desktopentry.h"
 #include "favoriteseditor.h"
+#include "programselection.h"
 #include "settingsfile.h"
 
 #include <QCollator>
@@ -10,15 +11,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
-#include <dirent.h>
-#include <fcntl.h>
 #include <optional>
-#include <sys/stat.h>
 
 namespace {
 
@@ -77,52 +74,6 @@ bool isGerman(const QString& lang)
         || lang.startsWith(QLatin1String("de@")) || lang.startsWith(QLatin1String("de."));
 }
 
-// The program an Exec line runs, without its folder.
-QString programOf(const QString& exec)
-{
-    const QString first = exec.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
-    return first.section(QLatin1Char('/'), -1);
-}
-
-// The programs this session itself runs: its window manager, its task list
-// and the launcher. Their entries start a second copy, or edit the running one.
-bool isSessionPart(const DesktopEntry& entry)
-{
-    static const QStringList programs { QStringLiteral("openbox"), QStringLiteral("openbox-session"),
-        QStringLiteral("obconf"), QStringLiteral("tint2"), QStringLiteral("tint2conf"),
-        QStringLiteral("VelkLauncher"), QStringLiteral("velk-session") };
-    return programs.contains(programOf(entry.exec));
-}
-
-// The first category that marks a settings dialog (the freedesktop menu's
-// Settings group and the desktops' own extensions of it) or a piece of a
-// desktop's shell (its panel, applets), or nothing.
-QString settingsOrShellCategory(const QStringList& categories)
-{
-    static const QStringList settings { QStringLiteral("Settings"), QStringLiteral("DesktopSettings"),
-        QStringLiteral("HardwareSettings"), QStringLiteral("Screensaver") };
-    for (const QString& category : categories) {
-        if (settings.contains(category))
-            return category;
-        if (category.startsWith(QLatin1String("X-"))
-            && (category.contains(QLatin1String("Settings"), Qt::CaseInsensitive)
-                || category.contains(QLatin1String("Panel"), Qt::CaseInsensitive)
-                || category.contains(QLatin1String("Applet"), Qt::CaseInsensitive)
-                || category.contains(QLatin1String("Shell"), Qt::CaseInsensitive)))
-            return category;
-    }
-    return {};
-}
-
-bool programFound(const QString& program)
-{
-    if (program.startsWith(QLatin1Char('/'))) {
-        const QFileInfo info(program);
-        return info.isFile() && info.isExecutable();
-    }
-    return !QStandardPaths::findExecutable(program).isEmpty();
-}
-
 // Text from a desktop entry goes into XML, which cannot carry most control characters.
 QString printable(const QString& text)
 {
@@ -145,34 +96,6 @@ void writeName(QXmlStreamWriter& xml, const QString& lang, const QString& text)
 QString tr(const char* text)
 {
     return QCoreApplication::translate("LayoutGenerator", text);
-}
-
-// The desktop entries below `top`/`relative`, as the bytes of their names
-// relative to `top`. Folders are entered, links to folders are not.
-void listDesktopEntries(
-    const QByteArray& top, const QByteArray& relative, int depth, std::vector<QByteArray>* found)
-{
-    if (depth > 32)
-        return;
-    DIR* dir = ::opendir((top + relative).constData());
-    if (!dir)
-        return;
-    while (const dirent* each = ::readdir(dir)) {
-        const QByteArray name(each->d_name);
-        if (name == "." || name == "..")
-            continue;
-        bool folder = each->d_type == DT_DIR;
-        if (each->d_type == DT_UNKNOWN) {
-            struct stat info;
-            folder = ::fstatat(::dirfd(dir), each->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0
-                && S_ISDIR(info.st_mode);
-        }
-        if (folder)
-            listDesktopEntries(top, relative + name + '/', depth + 1, found);
-        else if (name.endsWith(".desktop"))
-            found->push_back(relative + name);
-    }
-    ::closedir(dir);
 }
 
 // A character XML 1.0 can carry, and that an attribute value gives back as
@@ -241,52 +164,14 @@ LayoutGenerator::LayoutGenerator(
 bool LayoutGenerator::keep(const QString& shortcut, LeftOut* left, Entry* kept) const
 {
     const QString path = m_applicationsDir + shortcut;
-    QString why;
-    const std::optional<DesktopEntry> entry = parseDesktopEntry(path, m_lang, &why);
-    const auto leave = [left](const QString& reason, const QString& detail = {}) {
-        left->reason = reason;
-        left->detail = detail;
+    ProgramSelection::Verdict verdict = ProgramSelection::judge(
+        path, shortcut, m_lang, m_desktopNames, m_all, isFavoritesEditorEntry(shortcut));
+    if (!verdict.entry) {
+        left->reason = verdict.reason;
+        left->detail = verdict.detail;
         return false;
-    };
-    if (!entry)
-        return leave(tr("cannot be read"), why);
-    const auto shownHere = [this](const QStringList& desktops) {
-        return std::any_of(desktops.begin(), desktops.end(),
-            [this](const QString& desktop) { return m_desktopNames.contains(desktop); });
-    };
-    const bool editor = isFavoritesEditorEntry(shortcut);
-    if (entry->type != QLatin1String("Application"))
-        return leave(tr("not an application"), QStringLiteral("Type=") + entry->type);
-    if (entry->hidden)
-        return leave(tr("Hidden=true"));
-    if (entry->noDisplay)
-        return leave(tr("NoDisplay=true"));
-    if (!entry->onlyShowIn.isEmpty() && !shownHere(entry->onlyShowIn))
-        return leave(tr("shown only in other desktops"),
-            QStringLiteral("OnlyShowIn=") + entry->onlyShowIn.join(QLatin1Char(';')));
-    if (shownHere(entry->notShowIn))
-        return leave(tr("kept from this desktop"),
-            QStringLiteral("NotShowIn=") + entry->notShowIn.join(QLatin1Char(';')));
-    if (!entry->tryExec.isEmpty() && !programFound(entry->tryExec))
-        return leave(tr("TryExec program not found"), entry->tryExec);
-    if (entry->exec.isEmpty())
-        return leave(tr("no Exec"));
-    if (entry->name.isEmpty())
-        return leave(tr("no Name"));
-    if (qMax(entry->name.size(), shortcut.size()) > SettingsFile::maxTextLength)
-        return leave(
-            tr("name longer than the launcher reads (%1 characters)").arg(SettingsFile::maxTextLength));
-    // The editor is a settings dialog by its categories, but the Favorites
-    // tab is where the user looks for it.
-    if (!m_all && !editor) {
-        if (isSessionPart(*entry))
-            return leave(tr("part of the session (--all keeps it)"), programOf(entry->exec));
-        const QString mark = settingsOrShellCategory(entry->categories);
-        if (!mark.isEmpty())
-            return leave(tr("a settings dialog or part of a desktop's shell (--all keeps it)"),
-                QStringLiteral("Categories: ") + mark);
     }
-
+    const DesktopEntry* entry = &*verdict.entry;
     const std::optional<DesktopEntry> english = parseDesktopEntry(path, QStringLiteral("en"));
     kept->shortcut = shortcut;
     kept->name = entry->name;
@@ -303,7 +188,7 @@ void LayoutGenerator::collect()
     m_leftOut.clear();
     // FIFOs and devices too, so that they are named among what was left out.
     std::vector<QByteArray> files;
-    listDesktopEntries(QFile::encodeName(m_applicationsDir), QByteArray(), 0, &files);
+    ProgramSelection::listDesktopEntries(QFile::encodeName(m_applicationsDir), QByteArray(), 0, &files);
     QStringList shortcuts;
     for (const QByteArray& file : files) {
         // A cell names its desktop entry by this text: one that does not
