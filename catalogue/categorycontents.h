@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include <QStringList>
+
 #include <memory>
 #include <vector>
 
@@ -15,4 +17,9 @@ struct CategoryContents {
 
     std::vector<std::unique_ptr<CategoryItem>> folders;
     std::vector<std::unique_ptr<CategoryItem>> items;
+    // A tab or folder that fills itself: after the entries the layout names,
+    // the installed programs of any of these freedesktop categories, but for
+    // the desktop entries of `fillLeaveOut` (see CategoryFill).
+    QStringList fillCategories;
+    QStringList fillLeaveOut;
 };

@@ -158,6 +158,8 @@ void LayoutBuilder::buildTabs()
         tab->background
             = element.background ? picture(skinPictures, *element.background, true) : defaultBackground;
         tab->name = localizedText(layout->names, element.names);
+        tab->contents->fillCategories = std::move(element.fill.categories);
+        tab->contents->fillLeaveOut = std::move(element.fill.leaveOut);
         if (!tabById.contains(tab->id))
             tabById.insert(tab->id, tab.get());
         if (diagnostics)
@@ -232,6 +234,8 @@ void LayoutBuilder::buildFolders()
             folder->folderId = path;
         }
         folder->name = localizedText(layout->names, element.names);
+        folder->contents->fillCategories = std::move(element.fill.categories);
+        folder->contents->fillLeaveOut = std::move(element.fill.leaveOut);
 
         CategoryContents* parent = findFolder(tab->contents.get(), parentPath);
         if (!parent) {

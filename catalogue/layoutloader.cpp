@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "layoutloader.h"
 
+#include "categoryfill.h"
 #include "categoryitem.h"
 #include "favorites.h"
 #include "favoriteseditor.h"
@@ -57,6 +58,7 @@ static bool loadLayout(SimpleSettings* settings, const QString& path, LoadDiagno
             "Failed to load settings: simpleui.rc is corrupted.\n", diagnostics))
         return false;
     LayoutBuilder(settings, path, diagnostics).build(reader.layout());
+    CategoryFill::fill(settings, diagnostics);
     // Fixed favourites are the layout's alone: the user's own file is not
     // read (editing it must not get around the lock) and the editor's cell goes.
     if (settings->site.favorites)

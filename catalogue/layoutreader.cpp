@@ -29,6 +29,18 @@ std::optional<QString> optionalAttribute(const QXmlStreamAttributes& attributes,
     return attribute(attributes, name);
 }
 
+LayoutRecords::Fill readFill(const QXmlStreamAttributes& attributes)
+{
+    const auto list = [&attributes](const char* name) {
+        QStringList words = attribute(attributes, name).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& word : words)
+            word = word.trimmed();
+        words.removeAll(QString());
+        return words;
+    };
+    return { list("categories"), list("leaveout") };
+}
+
 } // namespace
 
 LayoutReader::LayoutReader(const QString& lang)
@@ -223,6 +235,7 @@ int LayoutReader::readTab(const QXmlStreamAttributes& attributes, int line)
     tab.id = attribute(attributes, "id");
     tab.icon = attribute(attributes, "icon");
     tab.background = sharedAttribute(attributes, "background");
+    tab.fill = readFill(attributes);
     tab.line = line;
     tab.names = { int(records.names.size()), int(records.names.size()) };
     records.tabs.push_back(std::move(tab));
@@ -234,6 +247,7 @@ int LayoutReader::readFolder(const QXmlStreamAttributes& attributes, int line)
     Folder folder;
     folder.icons = readIcons(attributes);
     folder.tabId = optionalAttribute(attributes, "simplecat");
+    folder.fill = readFill(attributes);
     QString path = attribute(attributes, "id");
     if (path.startsWith(QLatin1Char('/')))
         path.remove(0, 1);

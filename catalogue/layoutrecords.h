@@ -4,6 +4,7 @@
 #include "simplesettings.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <deque>
 #include <iterator>
@@ -61,9 +62,17 @@ struct Icons {
     std::optional<QString> selectedIcon; // a skin picture
 };
 
+// A tab or folder that fills itself: its "categories" and "leaveout"
+// lists, ";"-separated as in desktop entries (older readers ignore both).
+struct Fill {
+    QStringList categories;
+    QStringList leaveOut;
+};
+
 struct Tab {
     QString id;
     QString icon;
+    Fill fill;
     std::optional<QString> background; // a skin picture; the default one when absent
     int line = 0;
     Range names;
@@ -71,6 +80,7 @@ struct Tab {
 
 struct Folder {
     Icons icons;
+    Fill fill;
     std::optional<QString> tabId; // "simplecat"
     QString path; // "id" without a leading or trailing slash
     int line = 0;

@@ -3,6 +3,7 @@
 
 #include <QString>
 
+struct CategoryContents;
 struct CategoryItem;
 struct SimpleCategory;
 
@@ -19,6 +20,8 @@ public:
     // afterwards. Favourite copies are not announced.
     virtual void tabLoaded(const SimpleCategory&, int /*line*/) { }
     virtual void itemLoaded(const CategoryItem&, int /*line*/) { }
+    // A tab's or folder's contents got `added` installed programs of its categories.
+    virtual void contentsFilled(const CategoryContents&, int /*added*/) { }
     // The line of the "backgroundimage" element that set the skin pictures, 0 when the defaults apply.
     virtual void skinImagesLoaded(int /*line*/) { }
     // The layout switches typing to search off (at the "search" element's line).

@@ -20,6 +20,9 @@
 // another desktop's shell. A missing icon never leaves a program out.
 namespace ProgramSelection {
 
+// The name this desktop answers to in OnlyShowIn, NotShowIn and XDG_CURRENT_DESKTOP.
+inline constexpr char desktopName[] = "Velk";
+
 struct Verdict {
     // The entry as read for the language asked for, when it is kept.
     std::optional<DesktopEntry> entry;

@@ -4,6 +4,7 @@
 #include "commandoutput.h"
 #include "layoutgenerator.h"
 #include "paths.h"
+#include "programselection.h"
 #include "sessionfacts.h"
 
 #include <QCoreApplication>
@@ -20,7 +21,6 @@ enum ExitStatus { Done = 0, Failed = 1 };
 
 // The name this desktop goes by in OnlyShowIn and NotShowIn, as its session
 // file announces it (DesktopNames).
-const QString desktopName = QStringLiteral("Velk");
 
 using CommandOutput::printError;
 using CommandOutput::tr;
@@ -98,7 +98,8 @@ int runGenerate(const QStringList& args)
         }
     }
 
-    LayoutGenerator generator(Paths::text(Paths::applicationsDir), lang, { desktopName }, all);
+    LayoutGenerator generator(
+        Paths::text(Paths::applicationsDir), lang, { QLatin1String(ProgramSelection::desktopName) }, all);
     generator.collect();
     reportLeftOut(generator.leftOut(), verbose);
     const QByteArray text = generator.layout();

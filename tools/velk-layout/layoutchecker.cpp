@@ -2,6 +2,7 @@
 #include "layoutchecker.h"
 
 #include "catalogueops.h"
+#include "categorycontents.h"
 #include "categoryitem.h"
 #include "desktopentry.h"
 #include "entrydisplay.h"
@@ -165,6 +166,11 @@ void LayoutChecker::searchSwitchedOff(int line)
     m_searchOffLine = line;
 }
 
+void LayoutChecker::contentsFilled(const CategoryContents& contents, int added)
+{
+    m_filled.emplace_back(&contents, added);
+}
+
 void LayoutChecker::checkPicture(const QString& file, int line, const QString& what, const QString& path)
 {
     if (!QFileInfo(path).isFile())
@@ -190,6 +196,21 @@ void LayoutChecker::checkCatalogue(const SimpleSettings& settings, const QString
     for (const auto& [name, path] : skin)
         checkPicture(layoutFile, m_skinLine, tr("skin picture \"%1\"").arg(QLatin1String(name)), *path);
 
+    // Filled tabs and folders change with what is installed: worth a word, never a fault.
+    for (const auto& [contents, added] : m_filled) {
+        const auto tab = std::find_if(m_tabs.begin(), m_tabs.end(),
+            [contents = contents](const auto& t) { return t.first->contents.get() == contents; });
+        const auto folder = std::find_if(m_items.begin(), m_items.end(),
+            [contents = contents](const auto& i) { return i.first->contents.get() == contents; });
+        const QString what = tab != m_tabs.end()
+            ? tr("tab \"%1\"").arg(tab->first->id)
+            : tr("folder \"%1\"").arg(folder != m_items.end() ? folder->first->folderId : QString());
+        const int line = tab != m_tabs.end() ? tab->second : folder != m_items.end() ? folder->second : 0;
+        note(layoutFile, line,
+            tr("%1 holds the installed programs of %2: %3 added")
+                .arg(what, contents->fillCategories.join(QStringLiteral(", ")))
+                .arg(added));
+    }
     for (const auto& [tab, line] : m_tabs) {
         // Where the tab bar looks for the tab's icon.
         checkPicture(layoutFile, line, tr("tab \"%1\": icon").arg(tab->id), Paths::dataPicture(tab->icon));

@@ -34,6 +34,7 @@ public:
     void itemLoaded(const CategoryItem& item, int line) override;
     void skinImagesLoaded(int line) override;
     void searchSwitchedOff(int line) override;
+    void contentsFilled(const CategoryContents& contents, int added) override;
 
     // Checks the loaded catalogue; `layoutFile` is the file it came from.
     void checkCatalogue(const SimpleSettings& settings, const QString& layoutFile);
@@ -63,6 +64,7 @@ private:
     std::vector<Problem> m_problems;
     std::vector<std::pair<const SimpleCategory*, int>> m_tabs;
     std::vector<std::pair<const CategoryItem*, int>> m_items;
+    std::vector<std::pair<const CategoryContents*, int>> m_filled;
     int m_skinLine = 0;
     int m_searchOffLine = 0;
     bool m_verbose = false;
