@@ -119,6 +119,8 @@ void LayoutChecker::fact(Fact kind, const QString& file, int line, const QString
         ++m_untranslated;
     else if (kind == Fact::GenericIcon)
         ++m_genericIcons;
+    else if (kind == Fact::Filled)
+        ++m_filledContents;
     else
         ++m_ignoredGroups;
 }
@@ -139,6 +141,12 @@ void LayoutChecker::summariseFacts(const QString& layoutFile)
         "%1 entries show their desktop entry's untranslated name (--verbose names them)");
     sum(m_genericIcons, "one entry is drawn with the generic application icon (--verbose names it)",
         "%1 entries are drawn with the generic application icon (--verbose names them)");
+    if (m_filledContents > 0)
+        note(layoutFile, 0,
+            tr("%1 tabs and folders fill themselves with installed programs of their categories: %2 added "
+               "(--verbose names them)")
+                .arg(m_filledContents)
+                .arg(m_filledPrograms));
     sum(m_ignoredGroups,
         "one desktop entry has groups besides [Desktop Entry], which the launcher ignores (--verbose names "
         "them)",
@@ -206,7 +214,8 @@ void LayoutChecker::checkCatalogue(const SimpleSettings& settings, const QString
             ? tr("tab \"%1\"").arg(tab->first->id)
             : tr("folder \"%1\"").arg(folder != m_items.end() ? folder->first->folderId : QString());
         const int line = tab != m_tabs.end() ? tab->second : folder != m_items.end() ? folder->second : 0;
-        note(layoutFile, line,
+        m_filledPrograms += added;
+        fact(Fact::Filled, layoutFile, line,
             tr("%1 holds the installed programs of %2: %3 added")
                 .arg(what, contents->fillCategories.join(QStringLiteral(", ")))
                 .arg(added));

@@ -56,7 +56,7 @@ private:
         const CategoryItem& item, const QString& file, int line, const QString& lang, bool layoutNameInLang);
     void note(const QString& file, int line, const QString& message);
     // What this machine has or lacks, not a fault of the layout.
-    enum class Fact { NotInstalled, Untranslated, GenericIcon, IgnoredGroups };
+    enum class Fact { NotInstalled, Untranslated, GenericIcon, IgnoredGroups, Filled };
     void fact(Fact kind, const QString& file, int line, const QString& message);
     void summariseFacts(const QString& layoutFile);
     void checkPicture(const QString& file, int line, const QString& what, const QString& path);
@@ -72,4 +72,6 @@ private:
     int m_untranslated = 0;
     int m_genericIcons = 0;
     int m_ignoredGroups = 0;
+    int m_filledContents = 0;
+    int m_filledPrograms = 0;
 };
