@@ -132,8 +132,10 @@ private Q_SLOTS:
         QFETCH(QByteArray, layout);
         QFETCH(QByteArray, locale);
         Fixture::EnvGuard lcAll("LC_ALL", locale);
-        Fixture::EnvGuard dataDirs("XDG_DATA_DIRS");
+        // The folders every desktop has by default.
+        Fixture::EnvGuard dataDirs("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
         Fixture::EnvGuard dataHome("XDG_DATA_HOME");
+        dataHome.unset();
         const QString file = QDir::homePath() + QStringLiteral("/fill.rc");
         Fixture::writeFile(file, layout);
         SimpleSettings settings;
