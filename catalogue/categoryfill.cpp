@@ -56,6 +56,12 @@ QString slashed(QString folder)
     return folder;
 }
 
+// The launcher's own applications folder, where a layout names entries by their bare names.
+QString ownFolder()
+{
+    return slashed(QDir::cleanPath(Paths::text(Paths::applicationsDir)));
+}
+
 } // namespace
 
 QStringList applicationFolders()
@@ -75,7 +81,7 @@ QStringList applicationFolders()
     QString dirs = qEnvironmentVariable("XDG_DATA_DIRS");
     if (dirs.isEmpty())
         dirs = QStringLiteral("/usr/local/share:/usr/share");
-    const QString own = slashed(QDir::cleanPath(QLatin1String(Paths::applicationsDir)));
+    const QString own = ownFolder();
     for (const QString& dir : dirs.split(QLatin1Char(':'), Qt::SkipEmptyParts))
         add(dir);
     if (!folders.contains(own))
@@ -103,7 +109,7 @@ void fill(SimpleSettings* settings, LoadDiagnostics* diagnostics)
         if (tab->id != QLatin1String("Favorites"))
             collectNamed(*tab->contents, &named);
 
-    const QString own = slashed(QDir::cleanPath(QLatin1String(Paths::applicationsDir)));
+    const QString own = ownFolder();
     const QStringList desktopNames { QLatin1String(ProgramSelection::desktopName) };
     QSet<QString> seen;
     for (const QString& folder : applicationFolders()) {
