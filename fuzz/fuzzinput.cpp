@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -17,10 +18,15 @@ QTemporaryDir* home = nullptr;
 
 } // namespace
 
-void setUp(int* argc, char*** argv)
+void setUp(int* argc, char*** argv, bool gui)
 {
     // Lives for the whole run; libFuzzer ends the process with exit().
-    static QCoreApplication app(*argc, *argv);
+    if (gui) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static QGuiApplication app(*argc, *argv);
+    } else {
+        static QCoreApplication app(*argc, *argv);
+    }
     home = new QTemporaryDir;
     if (!home->isValid()) {
         std::fputs("fuzz: no temporary folder\n", stderr);
@@ -41,6 +47,21 @@ QString writeFile(const QString& name, const QByteArray& data)
     const QString path = scratch() + QLatin1Char('/') + name;
     writeAt(path, data);
     return path;
+}
+
+QList<QByteArray> parts(const QByteArray& data, const QByteArray& separator)
+{
+    QList<QByteArray> pieces;
+    qsizetype begin = 0;
+    for (;;) {
+        const qsizetype at = data.indexOf(separator, begin);
+        if (at < 0)
+            break;
+        pieces << data.mid(begin, at - begin);
+        begin = at + separator.size();
+    }
+    pieces << data.mid(begin);
+    return pieces;
 }
 
 void writeAt(const QString& path, const QByteArray& data)

@@ -327,16 +327,18 @@ void LayoutGenerator::keepWithinReaderBounds()
     // What the file holds besides the entries: the head, the skin and the tabs.
     const qint64 sizeBudget = SettingsFile::maxSize - 64 * 1024;
     const qint64 elementBudget = SettingsFile::maxElements - 100;
-    const qint64 langSize = m_lang.size();
+    const bool english = m_lang == QLatin1String("en");
+    // Markup and indentation of one entry and its English name (73 bytes),
+    // and of the name in the layout's language (28 and the language).
+    const qint64 markup = 80 + (english ? 0 : 32 + m_lang.size());
     qint64 size = 0;
     qint64 elements = 0;
     size_t kept = 0;
     for (; kept < m_entries.size(); ++kept) {
         const Entry& entry = m_entries[kept];
-        // Markup and indentation of one entry with its two names.
-        size += 160 + 2 * langSize + writtenSize(entry.shortcut) + writtenSize(entry.tab)
-            + writtenSize(entry.plainName) + (m_lang == QLatin1String("en") ? 0 : writtenSize(entry.name));
-        elements += 3;
+        size += markup + writtenSize(entry.shortcut) + writtenSize(entry.tab) + writtenSize(entry.plainName)
+            + (english ? 0 : writtenSize(entry.name));
+        elements += english ? 2 : 3;
         if (size > sizeBudget || elements > elementBudget)
             break;
     }
