@@ -148,6 +148,13 @@
     </message>
 </context>
 <context>
+    <name>ViewItem</name>
+    <message>
+        <source>new</source>
+        <translation>neu</translation>
+    </message>
+</context>
+<context>
     <name>VelkCustomizerWidget</name>
     <message>
         <location filename="../../customizer/velkcustomizerwidget.cpp" line="+218"/>

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDateTime>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -120,6 +121,7 @@ void ContentsView::reload(SimpleSettings* newSettings, const QString& tabLabel)
     current = nullptr;
     settings = newSettings;
     search->reload(settings);
+    noticeInstalled();
     // Pictures may have changed along with the settings.
     backgrounds->dropChanged();
     loadBarImages();
@@ -133,6 +135,38 @@ void ContentsView::reload(SimpleSettings* newSettings, const QString& tabLabel)
     if (!found)
         showNothing();
     slotTabChanged(tabLabel);
+}
+
+void ContentsView::markNewPrograms()
+{
+    markingNew = true;
+    newPrograms.load();
+    noticeInstalled();
+    // Cells made before knew nothing of it.
+    for (const auto& [n, cell] : cells) {
+        const CategoryItem& entry = *entries[size_t(n)];
+        cell->setMarkedNew(
+            !entry.isFolder && newPrograms.isNew(entry.shortcut, QDateTime::currentSecsSinceEpoch()));
+    }
+}
+
+void ContentsView::noticeInstalled()
+{
+    if (!markingNew || !settings)
+        return;
+    QStringList installed;
+    availability.begin();
+    const auto look = [this, &installed](const CategoryContents& contents, const auto& self) -> void {
+        for (const auto& folder : contents.folders)
+            self(*folder->contents, self);
+        for (const auto& item : contents.items) {
+            if (!item->isFolder && !item->shortcut.isEmpty() && availability.isAvailable(*item))
+                installed << item->shortcut;
+        }
+    };
+    for (const auto& category : settings->categories)
+        look(*category->contents, look);
+    newPrograms.update(installed, QDateTime::currentSecsSinceEpoch());
 }
 
 void ContentsView::showNothing()
@@ -284,6 +318,10 @@ ViewItem* ContentsView::makeCell(int index)
         const QString selectedIcon = record->selectedIcon;
         auto cell = std::make_unique<ViewItem>(container, std::move(record), name, desc, icon, selectedIcon,
             settings->itemTextColor, settings->selItemTextColor, settings->iconBackground);
+        const CategoryItem& entry = *entries[size_t(index)];
+        if (markingNew && !entry.isFolder
+            && newPrograms.isNew(entry.shortcut, QDateTime::currentSecsSinceEpoch()))
+            cell->setMarkedNew(true);
         connect(cell.get(), &ViewItem::activated, this, &ContentsView::slotItemActivated);
         connect(cell.get(), &ViewItem::launch, this, &ContentsView::slotLaunch);
         favoritesArranger->attach(cell.get());
@@ -539,6 +577,12 @@ void ContentsView::slotLaunch(ApplicationItem* item)
     if (!item || search->launching(item))
         return;
     if (!item->isFolder) {
+        for (const auto& [n, cell] : cells) {
+            if (markingNew && cell->applicationItem() == item) {
+                cell->setMarkedNew(false);
+                newPrograms.started(entries[size_t(n)]->shortcut);
+            }
+        }
         emit launch(item);
         return;
     }
@@ -595,6 +639,7 @@ void ContentsView::slotReturnToTab()
 void ContentsView::slotUpdateView()
 {
     emit availabilityChecked();
+    noticeInstalled();
     if (!isVisible())
         return;
     if (!currentContents || !availabilityPoll->needsRebuild(*currentContents))

@@ -3,6 +3,7 @@
 
 #include "backgroundcache.h"
 #include "entryavailability.h"
+#include "newprograms.h"
 #include "pagecomposition.h"
 
 #include <QColor>
@@ -79,6 +80,9 @@ public:
     // reload, with the cell at `highlightIndex` highlighted.
     void showChangedEntries(int highlightIndex);
     FavoritesArranger* arranger() const { return favoritesArranger; }
+    // The launcher's own view marks programs installed since the user last
+    // looked, and remembers what they have seen; a preview does neither.
+    void markNewPrograms();
 
 public slots:
     void slotItemActivated();
@@ -132,6 +136,8 @@ private:
     // that means and how an administrator makes a layout that fits.
     void showEmptyLayoutNote();
     void placeEmptyLayoutNote();
+    // Tells newPrograms what of the whole catalogue is installed now.
+    void noticeInstalled();
 
     // The page composer: the page of the level shown, the folder bar and the
     // back button.
@@ -148,6 +154,9 @@ private:
     // scrolls or the keyboard moves there. Keyed by grid index.
     std::map<int, std::unique_ptr<ViewItem>> cells;
     EntryAvailability availability;
+    // Programs installed since the user last looked are marked on their cells.
+    NewPrograms newPrograms;
+    bool markingNew = false;
     std::unique_ptr<BackgroundCache> backgrounds;
     PageComposition page;
     // What the container shows of the page's picture (inside a folder with the

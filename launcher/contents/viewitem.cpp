@@ -185,6 +185,7 @@ ViewItem::ViewItem(QWidget* parent, std::unique_ptr<ApplicationItem> item, const
     const QColor& selectedTextColor, const QString& iconBackground)
     : QLabel(parent)
     , text(text)
+    , description(desc == text ? QString() : desc)
     , shownText(fittedName(text, cellFont(), cellSize, &nameCut))
     , appItem(std::move(item))
     , normalPixmap(loadPicture(icon.isEmpty() && appItem && !appItem->isFolder
@@ -202,8 +203,7 @@ ViewItem::ViewItem(QWidget* parent, std::unique_ptr<ApplicationItem> item, const
     // Only assistive technology gets the description; one that merely
     // repeats the name would be read out twice.
     setAccessibleName(text);
-    if (desc != text)
-        setAccessibleDescription(desc);
+    setAccessibleDescription(description);
     setFixedSize(cellSize, cellSize);
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, textColor);
@@ -230,6 +230,18 @@ ViewItem::~ViewItem()
 void ViewItem::clearPictureCache()
 {
     pictureCache().clear();
+}
+
+void ViewItem::setMarkedNew(bool on)
+{
+    if (markedNew == on)
+        return;
+    markedNew = on;
+    const QString mark = tr("new");
+    setAccessibleDescription(!on    ? description
+            : description.isEmpty() ? mark
+                                    : mark + QStringLiteral(": ") + description);
+    update();
 }
 
 void ViewItem::setSelected(bool on)
@@ -338,4 +350,24 @@ void ViewItem::paintEvent(QPaintEvent* e)
     const int w = bounds.width();
     const int h = bounds.height();
     painter.drawText(QRect((cellSize - w) / 2, nameTop, w, h), flags, shownText);
+    if (markedNew)
+        paintNewMark(painter);
+}
+
+void ViewItem::paintNewMark(QPainter& painter) const
+{
+    // A small framed word in the top right corner, clear of the icon area.
+    QFont font = cellFont();
+    font.setPointSize(7);
+    painter.setFont(font);
+    const QString mark = tr("new");
+    const QFontMetrics metrics(font);
+    const int w = metrics.horizontalAdvance(mark) + 8;
+    const int h = metrics.height() + 2;
+    const QRectF badge(cellSize - w - 3.5, 3.5, w, h);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(selected ? selectedTextColor : textColor, 1.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(badge, h / 2.0, h / 2.0);
+    painter.drawText(badge, Qt::AlignCenter, mark);
 }

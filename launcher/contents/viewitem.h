@@ -10,6 +10,7 @@
 
 struct ApplicationItem;
 class CellGesture;
+class QPainter;
 class QTimer;
 
 // One icon cell of the contents view: picture, name painted below it, a second
@@ -40,6 +41,11 @@ public:
     ApplicationItem* applicationItem() const { return appItem.get(); }
     // The name as drawn: at most two lines, cut with an ellipsis when longer.
     const QString& shownName() const { return shownText; }
+    // A program the user has not met yet carries a small "new" mark, drawn
+    // in the cell's text colours so it reads on every skin, and says so to
+    // assistive technology.
+    void setMarkedNew(bool on);
+    bool isMarkedNew() const { return markedNew; }
 
     // Pictures are looked up and decoded once and shared by the cells of
     // every rebuild; a reload of the settings forgets them (and the icon
@@ -70,8 +76,11 @@ private slots:
 
 private:
     void lockLaunch();
+    void paintNewMark(QPainter& painter) const;
 
     QString text;
+    QString description;
+    bool markedNew = false;
     // A name that does not fit shows on two lines with an ellipsis, and in
     // full as the tool tip. (nameCut is set while shownText is made.)
     bool nameCut = false;

@@ -127,6 +127,7 @@ void MainWidget::initialize()
     tabBar->hide();
     layout->addWidget(tabBar);
     contentsView = new ContentsView(settings.get(), this, std::move(firstBackgrounds));
+    contentsView->markNewPrograms();
     contentsView->hide();
     layout->addWidget(contentsView);
     rootColor = new RootWindowColor(this);

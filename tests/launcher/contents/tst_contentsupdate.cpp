@@ -4,8 +4,10 @@
 
 #include "applicationitem.h"
 #include "contentsfixture.h"
+#include "newprograms.h"
 
 #include <QFile>
+#include <QSignalSpy>
 
 using namespace ContentsFixture;
 
@@ -18,6 +20,7 @@ private slots:
     void cellRecordLaysCatalogueOverEntry_data();
     void cellRecordLaysCatalogueOverEntry();
     void installedEntryAppearsWithinFiveSeconds();
+    void installedEntryIsMarkedNewUntilStarted();
 
 private:
     QString applications;
@@ -164,6 +167,74 @@ void TestContentsUpdate::installedEntryAppearsWithinFiveSeconds()
     // Removed again: the cells follow at the next check.
     QFile::remove(late);
     QTRY_COMPARE_WITH_TIMEOUT(cellsOf(*view).size(), 2, 8000);
+}
+
+namespace {
+
+// Whether the top right corner of the cell, where the "new" mark goes, shows
+// either of the cell's text colours on the screen.
+bool cornerShowsText(const ContentsView& view, const ViewItem& cell)
+{
+    const QImage screen = XSupport::grabScreen();
+    const QPoint corner = onScreen(view, cell.geometry().topRight());
+    for (int y = corner.y(); y < corner.y() + 24; ++y) {
+        for (int x = corner.x() - 40; x <= corner.x(); ++x) {
+            const QColor pixel = screen.pixelColor(x, y);
+            if (pixel == itemText || pixel == selItemText)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void TestContentsUpdate::installedEntryIsMarkedNewUntilStarted()
+{
+    QFile::remove(NewPrograms::filePath());
+    const QString fresh = applications + QStringLiteral("velk-fresh.desktop");
+    Fixture::writeFile(
+        applications + QStringLiteral("velk-old.desktop"), "[Desktop Entry]\nName=Old\nExec=true\n");
+    QFile::remove(fresh);
+    settings = makeSettings();
+    auto* tab = addTab(*settings, QStringLiteral("Tab"), background);
+    for (const char* name : { "velk-old.desktop", "velk-fresh.desktop" }) {
+        tab->contents->items.push_back(std::make_unique<CategoryItem>());
+        tab->contents->items.back()->shortcut = QString::fromLatin1(name);
+        tab->contents->items.back()->icon = skinDir() + QStringLiteral("/icon.png");
+    }
+    view = std::make_unique<ContentsView>(settings.get(), nullptr);
+    view->markNewPrograms();
+    QVERIFY(showAt(*view, QSize(800, 400)));
+    view->slotTabChanged(QStringLiteral("Tab"));
+    // What was there at the first look is not new.
+    QCOMPARE(cellsOf(*view).size(), 1);
+    QVERIFY(!cellsOf(*view)[0]->isMarkedNew());
+    QVERIFY(!cornerShowsText(*view, *cellsOf(*view)[0]));
+
+    Fixture::writeFile(fresh, "[Desktop Entry]\nName=Fresh\nExec=true\n");
+    QTRY_COMPARE_WITH_TIMEOUT(cellsOf(*view).size(), 2, 8000);
+    ViewItem* cell = cellsOf(*view)[1];
+    QVERIFY(cell->isMarkedNew());
+    QCOMPARE(cell->accessibleDescription(), QStringLiteral("new"));
+    QTRY_VERIFY(cornerShowsText(*view, *cell));
+    QVERIFY(!cornerShowsText(*view, *cellsOf(*view)[0]));
+
+    QSignalSpy launched(view.get(), &ContentsView::launch);
+    QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(65, 50));
+    QCOMPARE(launched.size(), 1);
+    QVERIFY(!cell->isMarkedNew());
+    QCOMPARE(cell->accessibleDescription(), QString());
+    QTRY_VERIFY(!cornerShowsText(*view, *cell));
+
+    // Started once, it stays known after a restart.
+    view = std::make_unique<ContentsView>(settings.get(), nullptr);
+    view->markNewPrograms();
+    view->resize(800, 400);
+    view->slotTabChanged(QStringLiteral("Tab"));
+    QCOMPARE(cellsOf(*view).size(), 2);
+    QVERIFY(!cellsOf(*view)[1]->isMarkedNew());
+    QFile::remove(fresh);
 }
 
 QTEST_MAIN(TestContentsUpdate)
