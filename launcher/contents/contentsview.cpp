@@ -102,6 +102,9 @@ ContentsView::ContentsView(
 
 ContentsView::~ContentsView()
 {
+    // The scroller registered a gesture recognizer for the viewport; only
+    // letting go of the gesture frees it.
+    QScroller::ungrabGesture(viewport());
     clearCells();
 }
 

@@ -18,6 +18,7 @@ class TestContentsTouch : public QObject {
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void cleanup();
     void tapLaunches();
     void swipeScrollsWithInertia();
@@ -38,6 +39,11 @@ void TestContentsTouch::initTestCase()
     qRegisterMetaType<ApplicationItem*>();
     background = savePicture(QStringLiteral("bg.png"), solid(QSize(800, 400), pageColor));
     screen = QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen);
+}
+
+void TestContentsTouch::cleanupTestCase()
+{
+    delete screen;
 }
 
 void TestContentsTouch::cleanup()
