@@ -4,6 +4,7 @@
 #include "applicationitem.h"
 #include "backgroundcache.h"
 #include "contentsview.h"
+#include "desktopreveal.h"
 #include "detachedprocess.h"
 #include "iconlookup.h"
 #include "kioskrunner.h"
@@ -211,6 +212,10 @@ void MainWidget::showLauncher()
         connect(sessionControl, &SessionControl::lockRequested, locker, &ScreenLocker::lock);
         connect(locker, &ScreenLocker::locked, sessionControl, &SessionControl::dismiss);
         connect(locker, &ScreenLocker::unlocked, this, [this] { activateWindow(); });
+        connect(
+            locker, &ScreenLocker::desktopKeyPressed, this, [] { DesktopReveal::showDesktop(appDisplay()); });
+        // Keys act only on a grid the user can see.
+        qApp->installEventFilter(this);
         connect(locker, &ScreenLocker::sessionMenuPressed, this, [this] {
             activateWindow();
             sessionControl->openMenu();
@@ -325,8 +330,31 @@ void MainWidget::placeSessionControl()
     sessionControl->setGeometry(QRect(topRight - QPoint(size.width() - 1, 0), size));
 }
 
+bool MainWidget::gridCovered() const
+{
+    if (!contentsView || !contentsView->isVisible())
+        return false;
+    QList<unsigned long> own;
+    for (const QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->internalWinId())
+            own.append(top->internalWinId());
+    }
+    const qreal ratio = devicePixelRatioF();
+    const QRect area(
+        contentsView->mapToGlobal(QPoint(0, 0)) * ratio, QSizeF(contentsView->size() * ratio).toSize());
+    return DesktopReveal::covered(appDisplay(), area, own);
+}
+
 bool MainWidget::eventFilter(QObject* object, QEvent* event)
 {
+    if (desktopShown && object->isWidgetType() && static_cast<QWidget*>(object)->window() == this) {
+        // A key meant for a grid the user cannot see is dropped, and the
+        // grid comes back from under the programs instead.
+        if (event->type() == QEvent::KeyPress && gridCovered()) {
+            DesktopReveal::showDesktop(appDisplay());
+            return true;
+        }
+    }
     if (object == tabBar && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         placeSessionControl();
     if (object == tabBar && event->type() == QEvent::Resize)

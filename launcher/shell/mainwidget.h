@@ -79,6 +79,8 @@ private:
     void connectViews();
     // The session control stands in the tab bar's strip, left of Help.
     void placeSessionControl();
+    // Whether a program covers part of the grid.
+    bool gridCovered() const;
 
     // Shell commands the window waits for. They are started where they
     // belong and waited for before the function that started them returns,

@@ -50,6 +50,10 @@ ScreenLocker::ScreenLocker(std::function<const SimpleSettings*()> settings, QObj
         if (!isLocked())
             Q_EMIT sessionMenuPressed();
     });
+    connect(keys, &SessionKeys::superTapped, this, [this] {
+        if (!isLocked())
+            Q_EMIT desktopKeyPressed();
+    });
 
     idleLimitMs = qint64(idleSeconds()) * 1000;
     idleTimer = new QTimer(this);

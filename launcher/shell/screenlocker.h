@@ -39,6 +39,8 @@ Q_SIGNALS:
     void unlocked();
     // Ctrl+Alt+Delete, while the screen is not locked.
     void sessionMenuPressed();
+    // The Super key alone, while the screen is not locked.
+    void desktopKeyPressed();
 
 private:
     void scheduleIdleCheck(qint64 afterMs);

@@ -44,6 +44,8 @@ SessionKeys::SessionKeys(QObject* parent)
     take("l", XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1, Meaning::Lock);
     take("XF86ScreenSaver", 0, Meaning::Lock);
     take("Delete", XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1, Meaning::SessionMenu);
+    take("Super_L", 0, Meaning::Super);
+    take("Super_R", 0, Meaning::Super);
     if (qApp)
         qApp->installNativeEventFilter(this);
 }
@@ -93,19 +95,37 @@ bool SessionKeys::nativeEventFilter(const QByteArray& eventType, void* message, 
     if (eventType != "xcb_generic_event_t")
         return false;
     auto* event = static_cast<xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) != XCB_KEY_PRESS)
+    const uint8_t type = event->response_type & 0x7f;
+    if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
         return false;
     auto* press = reinterpret_cast<xcb_key_press_event_t*>(event);
-    const unsigned short modifiers = press->state & meaningfulModifiers;
+    const Key* found = nullptr;
     for (const Key& key : keys) {
-        if (key.keycode != press->detail || key.modifiers != modifiers)
+        if (key.keycode != press->detail)
             continue;
-        if (key.meaning == Meaning::Lock)
-            Q_EMIT lockPressed();
-        else
-            Q_EMIT sessionMenuPressed();
-        // The focused window of the launcher, if any, must not see it too.
+        // Super's own press already carries no modifier; its release carries itself.
+        if (key.meaning == Meaning::Super || key.modifiers == (press->state & meaningfulModifiers))
+            found = &key;
+        if (found)
+            break;
+    }
+    if (type == XCB_KEY_RELEASE) {
+        if (!found || found->meaning != Meaning::Super)
+            return false;
+        const bool tapped = superAlone;
+        superAlone = false;
+        if (tapped)
+            Q_EMIT superTapped();
         return true;
     }
-    return false;
+    // Any other key while Super is down makes it a combination.
+    superAlone = found && found->meaning == Meaning::Super;
+    if (!found)
+        return false;
+    if (found->meaning == Meaning::Lock)
+        Q_EMIT lockPressed();
+    else if (found->meaning == Meaning::SessionMenu)
+        Q_EMIT sessionMenuPressed();
+    // The focused window of the launcher, if any, must not see it too.
+    return true;
 }

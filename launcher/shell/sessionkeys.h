@@ -9,7 +9,7 @@
 // The session's own keys, taken on the root window so that they work
 // whichever program has the focus: Super+L, Ctrl+Alt+L and the keyboard's
 // screen-saver key lock the screen; Ctrl+Alt+Delete opens the session
-// control's menu. The window manager's configuration leaves these keys free.
+// control's menu; the Super key pressed and let go alone shows the desktop. The window manager's configuration leaves these keys free.
 // A key another client has already taken stays that client's.
 class SessionKeys : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
@@ -23,9 +23,10 @@ public:
 Q_SIGNALS:
     void lockPressed();
     void sessionMenuPressed();
+    void superTapped();
 
 private:
-    enum class Meaning { Lock, SessionMenu };
+    enum class Meaning { Lock, SessionMenu, Super };
     struct Key {
         unsigned char keycode;
         unsigned short modifiers;
@@ -35,4 +36,6 @@ private:
     void take(const char* keysym, unsigned short modifiers, Meaning meaning);
 
     std::vector<Key> keys;
+    // A Super press not yet followed by another key.
+    bool superAlone = false;
 };

@@ -6,8 +6,8 @@
 #include "maintabbar.h"
 #include "mainwidget.h"
 #include "paths.h"
-#include "sessioncontrol.h"
 #include "reloadsignal.h"
+#include "sessioncontrol.h"
 #include "sessionhelpers.h"
 #include "wmready.h"
 #include "xsupport.h"
@@ -16,7 +16,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <X11/Xlib.h>
@@ -83,6 +85,7 @@ private slots:
     void sessionHelpersOnlyWhereInstalled();
     void installedSessionHelpersLearnTheDesktopIsUp();
     void sessionControlStandsLeftOfHelp();
+    void programsOverTheGridStepAsideFirst();
     void closeRequestIsRefused();
     void bothViewsLaunchThroughTheApplicationObject();
     void followsTheScreenSize();
@@ -217,6 +220,65 @@ void TestMainWidget::sessionControlStandsLeftOfHelp()
     QTRY_VERIFY(control->geometry().right() < bar->mapTo(window, QPoint(bar->helpAreaLeft(), 0)).x());
     QVERIFY(control->geometry().right() >= bar->mapTo(window, QPoint(bar->helpAreaLeft(), 0)).x() - 8);
     QVERIFY(window->screenLocker());
+}
+
+namespace {
+
+bool showingDesktop()
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), { QStringLiteral("-root"), QStringLiteral("_NET_SHOWING_DESKTOP") });
+    return xprop.waitForFinished() && xprop.readAllStandardOutput().trimmed().endsWith("= 1");
+}
+
+// As the task list does when a program is brought back.
+void stopShowingDesktop()
+{
+    Display* display = XOpenDisplay(nullptr);
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = DefaultRootWindow(display);
+    event.xclient.message_type = XInternAtom(display, "_NET_SHOWING_DESKTOP", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 0;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureNotifyMask | SubstructureRedirectMask,
+        &event);
+    XCloseDisplay(display);
+}
+
+} // namespace
+
+void TestMainWidget::programsOverTheGridStepAsideFirst()
+{
+    MainWidget* window = startWindow();
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window, 20000));
+    QSignalSpy launched(window, &MainWidget::launch);
+    const int before = int(XSupport::windowListProperty(0, "_NET_CLIENT_LIST_STACKING").size());
+    // A program of another client over the grid, below the tab bar's strip.
+    QProcess program;
+    program.start(QStringLiteral("xlogo"), { QStringLiteral("-geometry"), QStringLiteral("900x500+40+100") });
+    QVERIFY(program.waitForStarted());
+    auto endProgram = qScopeGuard([&] {
+        program.kill();
+        program.waitForFinished();
+        stopShowingDesktop();
+    });
+    QTRY_VERIFY(XSupport::windowListProperty(0, "_NET_CLIENT_LIST_STACKING").size() > before);
+    QTRY_VERIFY(!showingDesktop());
+
+    // A key for the hidden grid does nothing but bring it back.
+    window->activateWindow();
+    QTRY_VERIFY(window->isActiveWindow());
+    XSupport::pressKey("Return");
+    QTRY_VERIFY(showingDesktop());
+    QCOMPARE(launched.count(), 0);
+
+    // And the Super key alone, wherever the focus is.
+    stopShowingDesktop();
+    QTRY_VERIFY(!showingDesktop());
+    XSupport::pressKey("Super_L");
+    QTRY_VERIFY(showingDesktop());
 }
 
 void TestMainWidget::bothViewsLaunchThroughTheApplicationObject()
