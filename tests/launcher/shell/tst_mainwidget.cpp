@@ -254,7 +254,7 @@ void TestMainWidget::programsOverTheGridStepAsideFirst()
     QVERIFY(window);
     QVERIFY(QTest::qWaitForWindowExposed(window, 20000));
     QSignalSpy launched(window, &MainWidget::launch);
-    const int before = int(XSupport::windowListProperty(0, "_NET_CLIENT_LIST_STACKING").size());
+    const QList<unsigned long> before = XSupport::windowListProperty(0, "_NET_CLIENT_LIST_STACKING");
     // A program of another client over the grid, below the tab bar's strip.
     QProcess program;
     program.start(QStringLiteral("xlogo"), { QStringLiteral("-geometry"), QStringLiteral("900x500+40+100") });
@@ -264,12 +264,35 @@ void TestMainWidget::programsOverTheGridStepAsideFirst()
         program.waitForFinished();
         stopShowingDesktop();
     });
-    QTRY_VERIFY(XSupport::windowListProperty(0, "_NET_CLIENT_LIST_STACKING").size() > before);
+    unsigned long logo = 0;
+    QTRY_VERIFY([&] {
+        for (const unsigned long each : XSupport::windowListProperty(0, "_NET_CLIENT_LIST_STACKING"))
+            if (!before.contains(each))
+                logo = each;
+        return logo != 0;
+    }());
+    // On the screen, not only managed.
+    QTRY_VERIFY([logo] {
+        QProcess info;
+        info.start(QStringLiteral("xwininfo"), { QStringLiteral("-id"), QString::number(logo) });
+        return info.waitForFinished() && info.readAllStandardOutput().contains("IsViewable");
+    }());
     QTRY_VERIFY(!showingDesktop());
 
-    // A key for the hidden grid does nothing but bring it back.
-    window->activateWindow();
-    QTRY_VERIFY(window->isActiveWindow());
+    // A key for the hidden grid does nothing but bring it back. The window
+    // manager gives the new program the focus first; the keys go to the
+    // launcher once the server says so.
+    const unsigned long own = window->winId();
+    const auto ours = [own, window] {
+        window->activateWindow();
+        Display* display = XOpenDisplay(nullptr);
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display, &focus, &revert);
+        XCloseDisplay(display);
+        return focus == own;
+    };
+    QTRY_VERIFY(ours());
     XSupport::pressKey("Return");
     QTRY_VERIFY(showingDesktop());
     QCOMPARE(launched.count(), 0);
