@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
 #include <QShowEvent>
@@ -214,7 +215,7 @@ void MainWidget::showLauncher()
         connect(locker, &ScreenLocker::unlocked, this, [this] { activateWindow(); });
         connect(
             locker, &ScreenLocker::desktopKeyPressed, this, [] { DesktopReveal::showDesktop(appDisplay()); });
-        // Keys act only on a grid the user can see.
+        // Return starts only cells the user can see.
         qApp->installEventFilter(this);
         connect(locker, &ScreenLocker::sessionMenuPressed, this, [this] {
             activateWindow();
@@ -330,6 +331,15 @@ void MainWidget::placeSessionControl()
     sessionControl->setGeometry(QRect(topRight - QPoint(size.width() - 1, 0), size));
 }
 
+namespace {
+
+bool startsACell(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+}
+
+} // namespace
+
 bool MainWidget::gridCovered() const
 {
     if (!contentsView || !contentsView->isVisible())
@@ -348,9 +358,11 @@ bool MainWidget::gridCovered() const
 bool MainWidget::eventFilter(QObject* object, QEvent* event)
 {
     if (desktopShown && object->isWidgetType() && static_cast<QWidget*>(object)->window() == this) {
-        // A key meant for a grid the user cannot see is dropped, and the
-        // grid comes back from under the programs instead.
-        if (event->type() == QEvent::KeyPress && gridCovered()) {
+        // A key that would start a cell the user cannot see is dropped, and
+        // the grid comes back from under the programs instead. Only these
+        // keys ask the server what covers the grid, so typing stays as quick.
+        if (event->type() == QEvent::KeyPress && startsACell(static_cast<QKeyEvent*>(event)->key())
+            && gridCovered()) {
             DesktopReveal::showDesktop(appDisplay());
             return true;
         }
