@@ -27,6 +27,8 @@
 #include <QScroller>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 // The toolkit's double-click interval plus one: a folder opens (or closes) only
@@ -120,6 +122,10 @@ void ContentsView::loadBarImages()
 
 void ContentsView::reload(SimpleSettings* newSettings, const QString& tabLabel)
 {
+    // Entries are matched by identity, not by place: the page may have
+    // changed around the one highlighted.
+    const Place was = std::exchange(keptPlace, Place());
+    const QStringList wasInFolders = tabLabel == tabName ? was.folderIds : QStringList();
     favoritesArranger->forgetCatalogue();
     current = nullptr;
     settings = newSettings;
@@ -138,6 +144,39 @@ void ContentsView::reload(SimpleSettings* newSettings, const QString& tabLabel)
     if (!found)
         showNothing();
     slotTabChanged(tabLabel);
+    if (!found || !currentContents)
+        return;
+    // Opens as deep as the folders still exist; the page is painted once,
+    // after this returns.
+    if (!wasInFolders.isEmpty())
+        openFolderPath(wasInFolders);
+    if (!was.highlighted || openFolderIds != wasInFolders)
+        return;
+    for (int index = 0; index < entryCount(); ++index) {
+        const CategoryItem* entry = entryAt(index);
+        const bool same = was.folder.isEmpty()
+            ? !entry->isFolder && entry->shortcut == was.shortcut && entry->extraArgs == was.extraArgs
+            : entry->isFolder && entry->folderId == was.folder;
+        if (same) {
+            verticalScrollBar()->setValue(was.scrolled);
+            highlight(index);
+            makeVisibleCells();
+            return;
+        }
+    }
+}
+
+void ContentsView::keepPlace()
+{
+    keptPlace = Place();
+    keptPlace.folderIds = openFolderIds;
+    keptPlace.scrolled = verticalScrollBar()->value();
+    if (const CategoryItem* entry = currentIndex >= 0 ? entryAt(currentIndex) : nullptr) {
+        keptPlace.highlighted = true;
+        keptPlace.shortcut = entry->shortcut;
+        keptPlace.extraArgs = entry->extraArgs;
+        keptPlace.folder = entry->isFolder ? entry->folderId : QString();
+    }
 }
 
 void ContentsView::markNewPrograms()
@@ -179,6 +218,7 @@ void ContentsView::showNothing()
     currentContents = nullptr;
     inFolder = false;
     folderPath.clear();
+    openFolderIds.clear();
     tabName.clear();
     pendingFolder.clear();
     upArrow->hide();
@@ -232,6 +272,7 @@ void ContentsView::slotTabChanged(const QString& _text)
         inFolder = false;
         currentContents = category->contents.get();
         folderPath.clear();
+        openFolderIds.clear();
         tabName = _text;
         upArrow->hide();
         showContents(category->background);
@@ -605,6 +646,7 @@ void ContentsView::slotOpenFolder()
         if (!folderPath.isEmpty())
             folderPath += QLatin1Char('/');
         folderPath += folder->name;
+        openFolderIds.append(folder->folderId);
         currentContents = folder->contents.get();
         showContents(QString());
         return;

@@ -79,6 +79,10 @@ public:
     // added, removed or moved): the grid is made again where it is, without a
     // reload, with the cell at `highlightIndex` highlighted.
     void showChangedEntries(int highlightIndex);
+    // Notes the folder and the highlighted entry while the catalogue shown is
+    // still there; the next reload() returns to them as far as they still
+    // exist (a reload nobody asked for, such as a program installed).
+    void keepPlace();
     FavoritesArranger* arranger() const { return favoritesArranger; }
     // The launcher's own view marks programs installed since the user last
     // looked, and remembers what they have seen; a preview does neither.
@@ -171,6 +175,18 @@ private:
     QWidget* container = nullptr;
     bool inFolder = false;
     QString folderPath;
+    // The ids of the folders opened from the tab's top level, outermost first.
+    QStringList openFolderIds;
+    // Where the user was before a reload, in terms the new catalogue can match.
+    struct Place {
+        QStringList folderIds;
+        int scrolled = 0;
+        bool highlighted = false;
+        QString shortcut;
+        QString extraArgs;
+        QString folder;
+    };
+    Place keptPlace;
     QString tabName;
     CategoryContents* currentContents = nullptr;
     UpArrowViewItem* upArrow = nullptr;

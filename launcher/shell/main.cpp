@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+#include "cataloguewatcher.h"
 #include "mainapp.h"
 #include "mainwidget.h"
 #include "messages.h"
@@ -48,6 +49,10 @@ int main(int argc, char** argv)
     window->show();
     window->initialize();
     app.enableReloadRequests();
+    // Programs installed or removed, a changed layout or mode: the window
+    // shows the new catalogue where the user is.
+    CatalogueWatcher watcher;
+    QObject::connect(&watcher, &CatalogueWatcher::changed, window.get(), &MainWidget::reload);
     app.exec();
     window.reset();
     return 0;

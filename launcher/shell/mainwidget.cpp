@@ -170,7 +170,16 @@ void MainWidget::connectViews()
 
 void MainWidget::reload()
 {
-    if (!readSettings() || !tabBar || !contentsView)
+    // The views look into the catalogue shown until they have the new one:
+    // it goes only after them, at the end.
+    if (contentsView)
+        contentsView->keepPlace();
+    std::unique_ptr<SimpleSettings> shown = std::move(settings);
+    if (!readSettings()) {
+        settings = std::move(shown);
+        return;
+    }
+    if (!tabBar || !contentsView)
         return;
     // Pictures and icons may have changed along with the settings.
     ViewItem::clearPictureCache();
@@ -180,6 +189,7 @@ void MainWidget::reload()
     contentsView->reload(settings.get(), tabBar->reload(settings.get()));
     sessionControl->setSettings(settings.get());
     placeSessionControl();
+    shown.reset();
     // The old catalogue was thousands of small blocks; what the new one did not
     // reuse goes back to the system instead of staying with the launcher.
     malloc_trim(0);
