@@ -10,6 +10,7 @@
 #include "settingsfile.h"
 #include "simplecategory.h"
 #include "simplesettings.h"
+#include "siteconfig.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -259,6 +260,9 @@ std::optional<QList<FavoriteId>> readFavorites()
 
 bool favoritesChangeable()
 {
+    // The site's lock holds whatever the user's files allow.
+    if (!SiteConfig::forThisUser().favorites)
+        return false;
     const QString dir = favoritesDirPath();
     if (!QFileInfo::exists(dir))
         return writable(QFileInfo(dir).absolutePath());

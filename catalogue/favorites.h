@@ -32,8 +32,8 @@ bool writeFavoriteIds(const QList<FavoriteId>& favorites);
 // cannot be read.
 std::optional<QList<FavoriteId>> readFavorites();
 
-// Whether the user may change the favourites: the file and its folder can be
-// written (or made). The menus ask this before they offer a change, rather
+// Whether the user may change the favourites: the site does not fix them,
+// and the file and its folder can be written (or made). The menus ask this before they offer a change, rather
 // than failing after the fact.
 bool favoritesChangeable();
 

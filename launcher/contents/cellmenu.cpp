@@ -53,7 +53,8 @@ CellMenu::CellMenu(const Facts& facts, const Colors& colors, QWidget* parent)
             .arg(rgba(colors.page), rgba(colors.text), rgba(colors.highlight), rgba(colors.highlightedText),
                 rgba(note)));
 
-    if (!facts.changeable) {
+    if (facts.fixedBySite) {
+    } else if (!facts.changeable) {
         addNote(tr("Favorites are locked and cannot be changed"));
     } else {
         switch (facts.favorite) {
@@ -89,8 +90,10 @@ CellMenu::CellMenu(const Facts& facts, const Colors& colors, QWidget* parent)
         }
     }
 
-    addSeparator();
-    connect(addAction(tr("Edit favourites...")), &QAction::triggered, this, &CellMenu::editFavorites);
+    if (!facts.fixedBySite) {
+        addSeparator();
+        connect(addAction(tr("Edit favourites...")), &QAction::triggered, this, &CellMenu::editFavorites);
+    }
 }
 
 void CellMenu::addNote(const QString& text)

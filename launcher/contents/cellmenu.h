@@ -28,6 +28,9 @@ public:
         Favorite favorite = Favorite::No;
         // Whether the favourites may be changed at all (see favoritesChangeable).
         bool changeable = true;
+        // The site's administrator fixed them: nothing of them is offered,
+        // not even the way to the editor.
+        bool fixedBySite = false;
         // A favourite shown on the Favorites tab that has a neighbour that side.
         bool canMoveEarlier = false;
         bool canMoveLater = false;

@@ -168,6 +168,7 @@ void FavoritesArranger::openMenuAt(int index, const QPoint& globalPos)
     CellMenu::Facts facts;
     facts.name = program.name;
     facts.changeable = favoritesChangeable();
+    facts.fixedBySite = settings && !settings->site.favorites;
     if (isUserFavorite(id))
         facts.favorite = CellMenu::Favorite::Yes;
     else if (placedByLayout(id))

@@ -7,6 +7,10 @@
 // told.
 
 #include "arrangefixture.h"
+#include "favorites.h"
+#include "fixture.h"
+#include "paths.h"
+#include "siteconfig.h"
 
 #include <QAccessible>
 #include <QSignalSpy>
@@ -33,6 +37,7 @@ private slots:
     void desktopActionAndEditorLaunch();
     void lockedFavoritesOfferNoChange_data();
     void lockedFavoritesOfferNoChange();
+    void favoritesFixedBySiteOfferNothingOfThem();
     void drawnInTheModesColours();
     void germanTexts();
     void screenReaderSeesTheMenu();
@@ -266,6 +271,25 @@ void TestCellMenu::lockedFavoritesOfferNoChange()
     QTRY_COMPARE(view->highlightedIndex(), 3);
     QCOMPARE(favoritesOnDisk(), (QStringList { "Calc", "Pad", "Web" }));
     QCOMPARE(cellNames(*view), (QStringList { "Pinned", "Calc", "Pad", "Web" }));
+}
+
+// An administrator's lock is not shown and then refused: the favourites
+// have no entry in the menu at all, nor has the editor.
+void TestCellMenu::favoritesFixedBySiteOfferNothingOfThem()
+{
+    QVERIFY(Fixture::writeSiteConfig(Paths::text(Paths::siteConfig), "[everyone]\nfavorites = off\n"));
+    const auto open = qScopeGuard([] { Fixture::writeSiteConfig(Paths::text(Paths::siteConfig), {}); });
+    show(QStringLiteral("Apps"));
+    // As the loader records it for this user.
+    settings->site = SiteConfig::forThisUser();
+    QVERIFY(!settings->site.favorites);
+    XSupport::click(cellCentre(*view, 0), 3);
+    CellMenu* menu = waitForMenu(*view);
+    QVERIFY(menu);
+    QCOMPARE(menuTexts(menu), (QStringList { "-", "New Window", "Preferences" }));
+    XSupport::pressKey("Escape");
+    QTRY_VERIFY(!view->arranger()->openMenu());
+    QVERIFY(!favoritesChangeable());
 }
 
 void TestCellMenu::drawnInTheModesColours()
