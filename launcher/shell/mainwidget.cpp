@@ -98,6 +98,9 @@ bool MainWidget::readSettings()
     auto fresh = std::make_unique<SimpleSettings>();
     if (!loadSettings(fresh.get()))
         return false;
+    // Every widget drawn from the old catalogue may paint until it has been
+    // handed the new one: the old one is kept until reload() has done that.
+    retiredSettings = std::move(settings);
     settings = std::move(fresh);
     // The first tab's picture is read while the window is built.
     if (!contentsView && !settings->categories.empty()) {
@@ -186,8 +189,9 @@ void MainWidget::reload()
     IconLookup::forget();
     // The tab bar keeps its tab by label and reports no change of tab; the
     // view shows the tab the bar has.
-    contentsView->reload(settings.get(), tabBar->reload(settings.get()));
     sessionControl->setSettings(settings.get());
+    contentsView->reload(settings.get(), tabBar->reload(settings.get()));
+    retiredSettings.reset();
     placeSessionControl();
     shown.reset();
     // The old catalogue was thousands of small blocks; what the new one did not
