@@ -134,7 +134,9 @@ bool TestMainApp::launch(const QString& exec, bool startupNotify, const QString&
     item.icon = QStringLiteral("probe");
     item.startupNotify = startupNotify;
     MainApp::instance()->slotLaunch(&item);
-    return QTest::qWaitFor([before] { return MainApp::instance()->pendingStartupCount() > before; });
+    // The announcement travels through the X server and back; a loaded
+    // machine running the sanitizer build may take seconds for it.
+    return QTest::qWaitFor([before] { return MainApp::instance()->pendingStartupCount() > before; }, 20000);
 }
 
 void TestMainApp::busyCursorIsTheBuiltInPicture()

@@ -53,6 +53,7 @@ class TestScreenLock : public QObject {
 
 private slots:
     void initTestCase();
+    void cleanupTestCase() { delete program; }
     void init();
     void cleanup();
     void lockHidesEverythingUntilTheRightPassword();
