@@ -98,9 +98,6 @@ bool MainWidget::readSettings()
     auto fresh = std::make_unique<SimpleSettings>();
     if (!loadSettings(fresh.get()))
         return false;
-    // Every widget drawn from the old catalogue may paint until it has been
-    // handed the new one: the old one is kept until reload() has done that.
-    retiredSettings = std::move(settings);
     settings = std::move(fresh);
     // The first tab's picture is read while the window is built.
     if (!contentsView && !settings->categories.empty()) {
@@ -191,7 +188,6 @@ void MainWidget::reload()
     // view shows the tab the bar has.
     sessionControl->setSettings(settings.get());
     contentsView->reload(settings.get(), tabBar->reload(settings.get()));
-    retiredSettings.reset();
     placeSessionControl();
     shown.reset();
     // The old catalogue was thousands of small blocks; what the new one did not

@@ -99,8 +99,6 @@ private:
     SessionControl* sessionControl = nullptr;
     ScreenLocker* locker = nullptr;
     std::unique_ptr<SimpleSettings> settings;
-    // The catalogue before a reload, until every view has the new one.
-    std::unique_ptr<SimpleSettings> retiredSettings;
     // The first tab's background, read ahead until the contents view takes it.
     std::unique_ptr<BackgroundCache> firstBackgrounds;
     // Whether the window was first mapped as the login page.
