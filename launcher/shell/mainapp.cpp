@@ -103,6 +103,12 @@ bool MainApp::x11EventFilter(void* xcbEvent)
     return false;
 }
 
+namespace {
+
+constexpr qsizetype maxAnnouncedDescription = 1024;
+
+} // namespace
+
 void MainApp::slotLaunch(ApplicationItem* _pItem)
 {
     if (!_pItem)
@@ -131,7 +137,12 @@ void MainApp::slotLaunch(ApplicationItem* _pItem)
         if (launcherContext && !sn_launcher_context_get_initiated(launcherContext)) {
             const QByteArray name = binaryName.toLatin1();
             sn_launcher_context_set_name(launcherContext, name.constData());
-            sn_launcher_context_set_description(launcherContext, command.toLatin1().constData());
+            // The description travels to every startup monitor of the session
+            // in 20-byte X messages: a command near the kernel's limit would be
+            // thousands of them, stalling every later announcement. A person
+            // reads the start of it at most.
+            sn_launcher_context_set_description(
+                launcherContext, command.left(maxAnnouncedDescription).toLatin1().constData());
             sn_launcher_context_set_binary_name(launcherContext, name.constData());
             sn_launcher_context_set_icon_name(launcherContext, _pItem->icon.toLatin1().constData());
             if (!_pItem->startupWMClass.isEmpty())

@@ -75,14 +75,16 @@ private slots:
     void launchedProgramsKeepTheUsersLocale();
     void exitStatusesStayRightAfterLaunches();
     void launchReportsAShellThatCannotRun();
-    void commandsBeyondTheArgumentLimitAreRefused_data();
-    void commandsBeyondTheArgumentLimitAreRefused();
     void busyCursorEndsWhenTheApplicationReportsItIsUp_data();
     void busyCursorEndsWhenTheApplicationReportsItIsUp();
     void busyCursorTimeout_data();
     void busyCursorTimeout();
     void severalLaunchesShareOneBusyPeriod();
     void strayCompletionLeavesTheCursor();
+    // Last: a command near the kernel's limit leaves the X server busy for a
+    // while in the sanitizer build, which the busy-pointer timings above must not see.
+    void commandsBeyondTheArgumentLimitAreRefused_data();
+    void commandsBeyondTheArgumentLimitAreRefused();
 
 private:
     static QTimer* pendingTimer();
