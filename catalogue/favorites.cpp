@@ -11,6 +11,7 @@
 #include "simplecategory.h"
 #include "simplesettings.h"
 #include "siteconfig.h"
+#include "uninterruptedsleep.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -185,7 +186,7 @@ public:
                 return;
             if (errno != EWOULDBLOCK && errno != EINTR)
                 return;
-            ::usleep(5000);
+            sleepUninterrupted(std::chrono::milliseconds(5));
         }
     }
     ~FolderLock()

@@ -4,6 +4,7 @@
 #include "childprocess.h"
 #include "paths.h"
 #include "simplesettings.h"
+#include "uninterruptedsleep.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -92,7 +93,7 @@ public:
             if (m_fd >= 0)
                 drain(int(qMin<qint64>(left, 10)));
             else
-                ::usleep(100);
+                sleepUninterrupted(std::chrono::microseconds(100));
         }
         ::kill(m_pid, SIGKILL);
         while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) { }

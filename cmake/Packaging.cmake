@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Debian package of the launcher, the customiser, their tools and data:
 #   cmake --build build --target package      (or: cd build && cpack -G DEB)
-# gives build/velklauncher_<version>_<arch>.deb, which installs on Debian 12 with
+# gives build/velklauncher_<version>_<arch>.deb, which installs on the Debian
+# release it was built on (12 or 13) with
 #   apt-get install ./velklauncher_<version>_<arch>.deb
 #
 # The package holds exactly what `cmake --install` installs: programs, man
@@ -58,9 +59,13 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 # it for the window manager) and the programs the shipped layout starts.
 set(CPACK_STRIP_FILES TRUE)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Qt's SVG icon engine and the hicolor theme are loaded at run time, so the
-# library scan cannot see them: without them themed icons (XTerm's, Vim's) stay blank.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "x11-xserver-utils, psmisc, fonts-dejavu-core, libqt6svg6, hicolor-icon-theme")
+# Qt's SVG icon engine and image plugin and the hicolor theme are loaded at run
+# time, so the library scan cannot see them: without them themed icons
+# (XTerm's, Vim's) stay blank. Up to Qt 6.6 the plugins are part of libqt6svg6;
+# since Qt 6.7 they are a package of their own, qt6-svg-plugins, and a newer
+# libqt6svg6 alone does not bring them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "x11-xserver-utils, psmisc, fonts-dejavu-core, qt6-svg-plugins | libqt6svg6 (<< 6.7), hicolor-icon-theme")
 # The X session: an EWMH window manager, the task list, and a way to the
 # desktop's default browser for the help.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "openbox | fluxbox, tint2, xdg-utils, x11-utils, xterm, x11-apps")

@@ -1,18 +1,19 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "messages.h"
+#include "uninterruptedsleep.h"
 #include "velkcustomizerwidget.h"
 
 #include <QApplication>
 #include <QTranslator>
 
 #include <csignal>
-#include <unistd.h>
 
 int main(int argc, char** argv)
 {
     // A standard error nobody reads any more must not end the customiser
     // in the middle of a save; its children get the default back.
     std::signal(SIGPIPE, SIG_IGN);
+    useUtf8WithoutInstalledLocale();
     QApplication app(argc, argv);
 
     // The customiser shares the launcher's translation files.
@@ -28,7 +29,7 @@ int main(int argc, char** argv)
     window->showMaximized();
     app.exec();
 
-    sleep(20);
+    sleepUninterrupted(std::chrono::seconds(20));
     delete window;
     return 0;
 }

@@ -10,11 +10,13 @@
 
 #include <QCache>
 #include <QContextMenuEvent>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextLayout>
 #include <QTimer>
+#include <QtMath>
 
 #include <climits>
 
@@ -177,6 +179,38 @@ QString fittedName(const QString& text, const QFont& font, int width, bool* cut)
 // Word-wrapped, top-aligned, horizontally centred.
 constexpr int nameFlags = Qt::TextWordWrap | Qt::AlignTop | Qt::AlignHCenter;
 constexpr int nameTop = 90;
+
+// The lines a name is drawn in: a cut name has them already, a whole one is
+// wrapped at words as the toolkit wraps it.
+QStringList nameLines(const QString& text, bool cut, const QFont& font, int width)
+{
+    if (cut)
+        return text.split(QLatin1Char('\n'));
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QStringList lines;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines;
+}
+
+// From one line of a name to the next, in whole pixels: the font's own line
+// spacing, rounded up as the toolkit rounds a line's height. Taken without
+// hinting, because whether hinted metrics are whole pixels depends on the Qt
+// release (6.8 rounds them, 6.4 does not), and a name must look the same
+// under both.
+int nameLineStep(const QFont& font, const QPaintDevice* device)
+{
+    QFont unhinted = font;
+    unhinted.setHintingPreference(QFont::PreferNoHinting);
+    return qCeil(QFontMetricsF(unhinted, device).lineSpacing());
+}
 
 } // namespace
 
@@ -344,12 +378,14 @@ void ViewItem::paintEvent(QPaintEvent* e)
     if (selected)
         painter.setPen(selectedTextColor);
     // A cut name has its lines already; wrapping it again could only differ
-    // by rounding.
+    // by rounding. Each line is drawn on its own, at a whole-pixel step.
     const int flags = nameCut ? nameFlags & ~Qt::TextWordWrap : nameFlags;
-    const QRect bounds = painter.boundingRect(QRect(0, 0, cellSize, cellSize), flags, shownText);
-    const int w = bounds.width();
-    const int h = bounds.height();
-    painter.drawText(QRect((cellSize - w) / 2, nameTop, w, h), flags, shownText);
+    const int w = painter.boundingRect(QRect(0, 0, cellSize, cellSize), flags, shownText).width();
+    const int step = nameLineStep(painter.font(), this);
+    const QStringList lines = nameLines(shownText, nameCut, painter.font(), cellSize);
+    for (int i = 0; i < lines.size(); ++i)
+        painter.drawText(
+            QRect((cellSize - w) / 2, nameTop + i * step, w, step), nameFlags & ~Qt::TextWordWrap, lines[i]);
     if (markedNew)
         paintNewMark(painter);
 }

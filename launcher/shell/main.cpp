@@ -27,6 +27,7 @@ int main(int argc, char** argv)
     // good; fixed, they go back to the system when freed.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 
+    useUtf8WithoutInstalledLocale();
     MainApp app(argc, argv);
     QTranslator translator;
     // A missing catalogue leaves the texts untranslated; nothing to report.
@@ -40,8 +41,7 @@ int main(int argc, char** argv)
         return -1;
     // In the toolkit's own pixels: under a scale factor the X screen's pixel
     // size would make the window that many times larger than the screen.
-    const QScreen* screen = window->screen();
-    window->setGeometry(screen ? screen->geometry() : QRect());
+    window->coverScreen(window->screen());
     // The two halves of the shell meet here: what the views ask to start goes
     // to the application object, and its reload requests to the window.
     QObject::connect(window.get(), &MainWidget::launch, &app, &MainApp::slotLaunch);

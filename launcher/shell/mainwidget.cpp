@@ -297,12 +297,27 @@ void startClassicDesktop()
     startDetachedProcess(argv, nullptr, QByteArray());
 }
 
+void MainWidget::coverScreen(const QScreen* screen)
+{
+    if (!screen)
+        return;
+    // Under a fractional scale factor the toolkit (since Qt 6.8) asks the
+    // window manager for resize steps of whole device pixels. Counted from the
+    // layout's minimum size, the default base, the steps can miss the screen's
+    // size by a pixel, and the window manager rounds it down; counted from
+    // the screen's own size they meet it.
+    setBaseSize(screen->geometry().size());
+    setGeometry(screen->geometry());
+}
+
 void MainWidget::slotScreenResized(int screen)
 {
     // An index no screen has gives no size to take; the window stays as it is.
     const QScreen* target = QGuiApplication::screens().value(screen);
-    if (target)
+    if (target) {
+        setBaseSize(target->geometry().size()); // see coverScreen()
         resize(target->geometry().size());
+    }
     followWorkArea();
 }
 

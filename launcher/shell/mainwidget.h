@@ -17,6 +17,7 @@ class QLabel;
 class LoginPage;
 class MainTabBar;
 class QCloseEvent;
+class QScreen;
 class QShowEvent;
 class QVBoxLayout;
 class RootWindowColor;
@@ -39,6 +40,8 @@ public:
     bool readSettings();
     // Called once after show(), before the event loop.
     void initialize();
+    // Covers `screen` (its geometry, in the toolkit's own pixels).
+    void coverScreen(const QScreen* screen);
     // Turns the window into the launcher desktop.
     void showLauncher();
     // Picks the launcher or the full desktop by the session marker files, or

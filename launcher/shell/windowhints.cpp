@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "windowhints.h"
 
+#include "uninterruptedsleep.h"
+
 #include <QGuiApplication>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-
-#include <unistd.h>
 
 Display* appDisplay()
 {
@@ -168,7 +168,7 @@ void remapWithRole(Display* display, unsigned long window, WindowRole role)
         XSync(display, False);
         if (!managed(display, window, wmStateAtom))
             break;
-        usleep(5000);
+        sleepUninterrupted(std::chrono::milliseconds(5));
     }
     prepareWindowRole(display, window, role);
     XMapWindow(display, window);
@@ -215,7 +215,7 @@ bool grabKeyboard(Display* display)
     XSync(display, False);
     if (tryGrabKeyboard(display))
         return true;
-    sleep(1);
+    sleepUninterrupted(std::chrono::seconds(1));
     return tryGrabKeyboard(display);
 }
 

@@ -78,9 +78,15 @@ void TestCustomizerNames::rowsShowTheLaunchersNamesAndIcons_data()
     QTest::addColumn<QByteArray>("locale");
     QTest::addColumn<QStringList>("current");
     QTest::addColumn<QStringList>("available");
-    QTest::newRow("English") << QByteArray("C.UTF-8") << QStringList { "Vim", "Image Viewer" }
+    // gpicview's entry differs between Debian releases: its name as the machine has it.
+    const QString gpicview = QStringLiteral("gpicview.desktop");
+    const QString name = QStringLiteral("Name");
+    QTest::newRow("English") << QByteArray("C.UTF-8")
+                             << QStringList { "Vim", Fixture::installedEntryValue(gpicview, name) }
                              << QStringList { "FeatherPad", "Htop", "UXTerm", "XTerm" };
-    QTest::newRow("German") << QByteArray("de_DE.UTF-8") << QStringList { "Vim", "Bildbetrachter" }
+    QTest::newRow("German") << QByteArray("de_DE.UTF-8")
+                            << QStringList { "Vim",
+                                   Fixture::installedEntryValue(gpicview, name, QStringLiteral("de_DE")) }
                             << QStringList { "FeatherPad", "Htop", "UXTerm", "XTerm" };
 }
 

@@ -11,9 +11,13 @@
 #   tst_package.sh PACKAGE_CONF      (run under tests/harness/vtest)
 #
 # The throw-away root is an overlay over the machine's own root whose upper
-# layer is a tmpfs: every change dpkg makes there lives in memory and is gone
+# layers are tmpfs: every change dpkg makes there lives in memory and is gone
 # with this test's mount namespace. dpkg and apt-get only ever run chrooted
-# into it (in_root), never on the machine itself.
+# into it (in_root), never on the machine itself. It is a root of its own,
+# whatever the machine has installed: a layer over the machine's files purges
+# the machine's own copy of the package, if any; the fresh installation goes
+# into a root where what the package only recommends is removed as well (its
+# Depends alone must do), the upgrade into one where it is installed.
 #
 # "A && B || fail" is meant throughout (the check fails when either test
 # does), and ${Field} in single quotes is dpkg-query's own format.
@@ -112,32 +116,50 @@ while IFS= read -r -d '' entry; do
 done < <(find "$work/tree" -name '*.desktop' -type f -print0)
 [ $entries -gt 1 ] || fail "found $entries desktop entries in the package"
 
-# --- the throw-away root ----------------------------------------------------
-# The lower layer is the machine's root file system alone, without the
-# file systems mounted on it (this test's own /tmp, /opt and /home).
+# --- the throw-away root ---------------------------------------------------
+# The lowest layer is the machine's root file system alone, without the file
+# systems mounted on it (this test's own /tmp, /opt and /home).
 lower=$work/lower
-mkdir -p "$lower" "$work/layer" "$root"
+mkdir -p "$lower" "$root" "$work/view" "$work/layers"
 mount --bind -o ro / "$lower" || abort "cannot bind the machine's root"
-mount -t tmpfs -o mode=755 velk-package-layer "$work/layer" || abort "cannot mount the upper layer"
-mkdir "$work/layer/upper" "$work/layer/work"
-mount -t overlay velk-package-root \
-    -o "lowerdir=$lower,upperdir=$work/layer/upper,workdir=$work/layer/work" "$root" ||
-    abort "cannot mount the overlay root"
-[ "$(findmnt -n -o FSTYPE --mountpoint "$root")" = overlay ] || abort "$root is no overlay; not installing anything"
-for d in proc sys dev; do
-    mount --rbind "/$d" "$root/$d" || abort "cannot bind /$d"
-done
-# A fresh machine's /opt is empty, and the test's own scratch space stays
-# out of the upper layer, which must show only what dpkg changed.
-for d in tmp run opt; do
-    mount -t tmpfs -o mode=755 "velk-package-$d" "$root/$d" || abort "cannot mount /$d"
-done
-chmod 1777 "$root/tmp"
-# The root's package database is a copy of the machine's, taken while dpkg
-# is not half-way through a change there: the overlay would show the
-# machine's own installs as they happen, and apt-get here would then find
-# dpkg "interrupted".
-mount -t tmpfs -o mode=755 velk-package-dpkg "$root/var/lib/dpkg" || abort "cannot mount /var/lib/dpkg"
+mount -t tmpfs -o mode=755 velk-package-layers "$work/layers" || abort "cannot mount the layers' tmpfs"
+
+# mount_root LAYER BELOW: the root at $root, changes going to the new layer
+# LAYER, over BELOW (overlay lower layers, topmost first). $work/view shows
+# BELOW alone, read-only: what the root held before anything was done in it.
+mount_root() {
+    local layer=$work/layers/$1 below=$2 d
+    mkdir "$layer" "$layer/upper" "$layer/work" || abort "cannot make the layer $1"
+    mount -t overlay velk-package-root \
+        -o "lowerdir=$below,upperdir=$layer/upper,workdir=$layer/work" "$root" ||
+        abort "cannot mount the overlay root"
+    [ "$(findmnt -n -o FSTYPE --mountpoint "$root")" = overlay ] || abort "$root is no overlay; not installing anything"
+    upper=$layer/upper
+    if [ "${below#*:}" != "$below" ]; then
+        mount -t overlay velk-package-view -o "lowerdir=$below" "$work/view" || abort "cannot mount the view of $below"
+    else
+        mount --bind -o ro "$below" "$work/view" || abort "cannot bind $below"
+    fi
+    for d in proc sys dev; do
+        mount --rbind "/$d" "$root/$d" || abort "cannot bind /$d"
+        mount --make-rslave "$root/$d"
+    done
+    for d in tmp run; do
+        mount -t tmpfs -o mode=755 "velk-package-$d" "$root/$d" || abort "cannot mount /$d"
+    done
+    chmod 1777 "$root/tmp"
+}
+unmount_root() {
+    umount -R "$root" || abort "cannot unmount the root"
+    umount "$work/view" || abort "cannot unmount the view"
+}
+
+# The base: the machine's files with a package database of their own, taken
+# while dpkg is not half-way through a change there (the overlay would show
+# the machine's own installs as they happen, and apt-get here would then find
+# dpkg "interrupted"), and without the machine's own copy of this package.
+mount_root base "$lower"
+rm -rf "$root/var/lib/dpkg" && mkdir -m 755 "$root/var/lib/dpkg" || abort "cannot empty /var/lib/dpkg"
 for try in $(seq 600); do
     cp -a "$lower/var/lib/dpkg/." "$root/var/lib/dpkg/" || abort "cannot copy the package database"
     [ -z "$(ls -A "$root/var/lib/dpkg/updates")" ] && break
@@ -145,6 +167,35 @@ for try in $(seq 600); do
     find "$root/var/lib/dpkg" -mindepth 1 -delete
     sleep 0.1
 done
+case "$(in_root dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null)" in
+    "" | "unknown ok not-installed" | "purge ok not-installed") ;;
+    *)
+        in_root_logged dpkg --purge "$pkg" || abort "cannot purge the machine's own $pkg in the throw-away root"
+        # Where the package was the last user of /opt, dpkg took that too.
+        [ -d "$lower/opt" ] && mkdir -p -m 755 "$root/opt"
+        ;;
+esac
+unmount_root
+base=$work/layers/base/upper:$lower
+
+# Without what the package recommends (and whatever needs that).
+names() { # RELATIONS -> one package name a line
+    tr ',|' '\n' <<<"$1" | sed -e 's/(.*)//' -e 's/:.*//' -e 's/[[:space:]]//g' -e '/^$/d'
+}
+mount_root norecommends "$base"
+recommended=()
+for want in $(names "$(dpkg-deb -f "$deb" Recommends)"); do
+    [ "$(in_root dpkg-query -W -f='${Status}' "$want" 2>/dev/null)" = "install ok installed" ] && recommended+=("$want")
+done
+[ ${#recommended[@]} = 0 ] || in_root_logged apt-get remove -y "${recommended[@]}" ||
+    abort "cannot remove the recommended ${recommended[*]} in the throw-away root"
+unmount_root
+
+# The root of the fresh installation. A fresh machine's /opt is empty, and
+# the test's own scratch space stays out of the upper layer, which must show
+# only what dpkg changed.
+mount_root fresh "$work/layers/norecommends/upper:$base"
+mount -t tmpfs -o mode=755 velk-package-opt "$root/opt" || abort "cannot mount /opt"
 mkdir -m 755 "$root/tmp/deb"
 install -m 644 "$deb" "$root/tmp/deb/"
 debname=$(basename "$deb")
@@ -153,15 +204,19 @@ debname=$(basename "$deb")
 # told apart from paths that belong to others as well.
 dpkg-deb -c "$deb" | awk '{ print $6 }' | sed -e 's|^\./|/|' -e 's|/$||' -e '/^$/d' >"$work/contents"
 declare -A existed=()
-while IFS= read -r path; do
-    [ -e "$root$path" ] && existed[$path]=1
-done <"$work/contents"
+note_existing() {
+    existed=()
+    while IFS= read -r path; do
+        [ -e "$root$path" ] && existed[$path]=1
+    done <"$work/contents"
+}
+note_existing
 
 # --- install ----------------------------------------------------------------
 # Everything the package needs is on the machine already; the test has no
 # network, so apt-get must get by without downloading.
-in_root_logged sh -c "cd /tmp/deb && apt-get install -y ./$debname" ||
-    abort "apt-get install ./$debname failed in the throw-away root"
+in_root_logged sh -c "cd /tmp/deb && apt-get install -y --no-install-recommends ./$debname" ||
+    abort "apt-get install --no-install-recommends ./$debname failed in the throw-away root"
 
 in_root dpkg -L "$pkg" | sed -e '/^\/\.$/d' -e 's|/$||' >"$work/installed" ||
     abort "dpkg -L $pkg lists nothing after the installation"
@@ -169,12 +224,26 @@ while IFS= read -r path; do
     [ -e "$root$path" ] || [ -L "$root$path" ] || fail "dpkg lists $path, which is not there"
 done <"$work/installed"
 
+# PATH inside the root, with links followed there (a link's absolute target
+# names a path in the root, not on the machine).
+in_root_path() {
+    local real
+    real=$(chroot "$root" readlink -f "$1") || return 1
+    echo "$root$real"
+}
 expect_file() { # PATH [x]
-    if [ ! -f "$root$1" ]; then
+    local file
+    file=$(in_root_path "$1")
+    if [ -z "$file" ] || [ ! -f "$file" ]; then
         fail "missing: $1"
-    elif [ "${2:-}" = x ] && [ ! -x "$root$1" ]; then
+    elif [ "${2:-}" = x ] && [ ! -x "$file" ]; then
         fail "not executable: $1"
     fi
+}
+expect_link() { # PATH TARGET
+    local target
+    target=$(readlink "$root$1")
+    [ "$target" = "$2" ] || fail "$1 is no link to $2 (it points to '$target')"
 }
 
 # Programs, on the PATH a user gets, so that the customiser's
@@ -187,6 +256,12 @@ for prog in VelkLauncher VelkCustomizer velk-layout; do
     [ "$found" = "$BINDIR/$prog" ] || fail "$prog on a user's PATH is '$found', not $BINDIR/$prog"
 done
 expect_file "$UISTYLE" x
+# The administrator finds the mode tool on the PATH, as the documents show it.
+if [ -n "$UISTYLE_LINK" ]; then
+    expect_link "$UISTYLE_LINK" "$UISTYLE"
+    found=$(chroot "$root" /usr/bin/env -i PATH=$sys_path sh -c "command -v $(basename "$UISTYLE")")
+    [ "$found" = "$UISTYLE_LINK" ] || fail "$(basename "$UISTYLE") on root's PATH is '$found', not $UISTYLE_LINK"
+fi
 expect_file "$KCHECKPASS" x
 expect_file "$CLASSICDESK" x
 
@@ -194,11 +269,18 @@ expect_file "$CLASSICDESK" x
 # desktop entries installed beside it. Neither refers to the build tree.
 expect_file "$DATA_DIR/simpleui.rc"
 expect_file "$DATA_DIR/demo/simpleui.rc"
-cmp -s "$SYSTEM_LAYOUT" "$root$DATA_DIR/simpleui.rc" || fail "$DATA_DIR/simpleui.rc is not the system layout"
+cmp -s "$SYSTEM_LAYOUT" "$(in_root_path "$DATA_DIR/simpleui.rc")" || fail "$DATA_DIR/simpleui.rc is not the system layout"
+# The system layout is the administrator's to change: a configuration file,
+# which the launcher's fixed path links to.
+if [ -n "$SYSTEM_LAYOUT_CONF" ]; then
+    expect_link "$DATA_DIR/simpleui.rc" "$SYSTEM_LAYOUT_CONF"
+    in_root dpkg-query -W -f='${Conffiles}\n' "$pkg" | awk '{ print $1 }' | grep -qxF "$SYSTEM_LAYOUT_CONF" ||
+        fail "$SYSTEM_LAYOUT_CONF is no configuration file of $pkg"
+fi
 cmp -s "$DEMO_INSTALLED_LAYOUT" "$root$DATA_DIR/demo/simpleui.rc" ||
     fail "$DATA_DIR/demo/simpleui.rc is not the installed demo layout"
 for layout in simpleui.rc demo/simpleui.rc; do
-    if grep -qF "$BUILD_DIR" "$root$DATA_DIR/$layout"; then fail "$DATA_DIR/$layout refers to the build tree"; fi
+    if grep -qF "$BUILD_DIR" "$(in_root_path "$DATA_DIR/$layout")"; then fail "$DATA_DIR/$layout refers to the build tree"; fi
 done
 for entry in "$SOURCE_DIR"/data/demo/applications/*.desktop; do
     expect_file "$DATA_DIR/demo/applications/$(basename "$entry")"
@@ -259,7 +341,7 @@ done
 
 # The installed programs find every library they need.
 while IFS= read -r path; do
-    [ -f "$root$path" ] && [ "$(head -c 4 "$root$path" | od -An -c | tr -d ' ')" = '177ELF' ] || continue
+    [ ! -L "$root$path" ] && [ -f "$root$path" ] && [ "$(head -c 4 "$root$path" | od -An -c | tr -d ' ')" = '177ELF' ] || continue
     echo "$path" >>"$work/elves"
     missing=$(in_root ldd "$path" 2>&1 | grep 'not found')
     [ -z "$missing" ] || fail "$path: $missing"
@@ -281,15 +363,18 @@ run_check() { # MODE
     { [ $status = 0 ] || [ $status = 1 ]; } && [ -z "$rest" ] ||
         fail "velk-layout check in mode $1: status $status, output: $rest"
 }
-mode=$(in_root "$UISTYLE" mode | head -n 1)
-[ "$mode" = home ] || fail "$UISTYLE mode prints '$mode' on a fresh install, not home"
+# The way the documents show it: by name, found on the PATH.
+uistyle=$UISTYLE
+[ -n "$UISTYLE_LINK" ] && uistyle=$(basename "$UISTYLE_LINK")
+mode=$(in_root "$uistyle" mode | head -n 1)
+[ "$mode" = home ] || fail "$uistyle mode prints '$mode' on a fresh install, not home"
 run_check home
 for m in business student accessibility; do
-    if ! in_root_logged "$UISTYLE" set "$m"; then
-        fail "$UISTYLE set $m failed"
+    if ! in_root_logged "$uistyle" set "$m"; then
+        fail "$uistyle set $m failed"
         continue
     fi
-    mode=$(in_root "$UISTYLE" mode | head -n 1)
+    mode=$(in_root "$uistyle" mode | head -n 1)
     [ "$mode" = "$m" ] || fail "$UISTYLE mode prints '$mode' after 'set $m'"
     run_check "$m"
 done
@@ -300,12 +385,10 @@ status=$(in_root dpkg-query -W -f='${Status}' "$pkg")
 depends=$(in_root dpkg-query -W -f='${Depends}' "$pkg")
 recommends=$(in_root dpkg-query -W -f='${Recommends}' "$pkg")
 in_root dpkg -s "$pkg" | grep -q "^Depends: " || fail "dpkg -s $pkg lists no Depends"
-names() { # RELATIONS -> one package name a line
-    tr ',|' '\n' <<<"$1" | sed -e 's/(.*)//' -e 's/:.*//' -e 's/[[:space:]]//g' -e '/^$/d'
-}
 names "$depends" | sort -u >"$work/depends"
-for need in libqt6core6 libqt6gui6 libqt6widgets6 libqt6xml6 libstartup-notification0 \
-    x11-xserver-utils psmisc fonts-dejavu-core libqt6svg6 hicolor-icon-theme; do
+# The libraries' packages (whose names differ between releases: libqt6core6,
+# libqt6core6t64) are checked below by the files the programs load.
+for need in x11-xserver-utils psmisc fonts-dejavu-core hicolor-icon-theme; do
     grep -qx "$need" "$work/depends" || fail "Depends lacks $need: $depends"
 done
 for want in openbox tint2 xdg-utils; do
@@ -313,8 +396,10 @@ for want in openbox tint2 xdg-utils; do
 done
 
 # Every library a program loads directly, and the Qt plugins it needs on X
-# (the xcb platform, JPEG for the login page picture), must come from a
-# package the Depends name: a fresh machine has nothing else.
+# (the xcb platform, JPEG for the login page picture, the SVG image and icon
+# engine for scalable icons), must come from a package the Depends name: a
+# fresh machine has nothing else. The package that holds them is the one the
+# root has, whatever its name in this release.
 owner() { # PATH -> package owning it, tried with and without /usr (merged /usr)
     local p=$1 cand line
     for cand in "$p" "/usr$p" "${p#/usr}" "$(readlink -f "$root$p" | sed "s|^$root||")"; do
@@ -332,6 +417,8 @@ needed_from() { # ELF-PATH -> the paths of the libraries it names as NEEDED
     while IFS= read -r elf; do needed_from "$elf"; done <"$work/elves"
     echo "${QT_PLUGIN_DIR%/}/platforms/libqxcb.so"
     echo "${QT_PLUGIN_DIR%/}/imageformats/libqjpeg.so"
+    echo "${QT_PLUGIN_DIR%/}/imageformats/libqsvg.so"
+    echo "${QT_PLUGIN_DIR%/}/iconengines/libqsvgicon.so"
 } | sort -u >"$work/libraries"
 [ -s "$work/libraries" ] || fail "found no libraries the programs need"
 while IFS= read -r lib; do
@@ -360,17 +447,24 @@ purge() { # WHEN: removes the package with its settings, checks nothing is left
     # and so are removals (whiteouts) of files that were there before. The
     # desktop entries' MIME cache is the system's: its trigger rewrites it
     # whenever a package brings or takes a desktop entry.
-    residue=$(cd "$work/layer/upper" && find . -mindepth 1 \
+    residue=$(cd "$upper" && find . -mindepth 1 \
         \( -path ./var/lib/dpkg -o -path ./var/lib/apt -o -path ./var/cache -o -path ./var/log \
         -o -path ./usr/share/applications/mimeinfo.cache \) -prune -o \
-        \( -type d -exec sh -c '[ -d "$0/${1#./}" ]' "$lower" {} \; \) -o -print | sed 's|^\.||')
+        \( -type d -exec sh -c '[ -d "$0/${1#./}" ]' "$work/view" {} \; \) -o -print | sed 's|^\.||')
     [ -z "$residue" ] || fail "$1: the package left changes in the root: $residue"
 }
 purge "fresh install"
 
 # --- upgrade ----------------------------------------------------------------
-# The previous build is this one under a lower version. On it, the site adds
-# a rule to the PAM service and sets the UI mode, with a note in the file.
+# In a root with what the package recommends. The previous build is this one
+# under a lower version. On it, the site adds a rule to the PAM service, sets
+# the UI mode, with a note in the file, and generates its own system layout.
+unmount_root
+mount_root upgrade "$base"
+mount -t tmpfs -o mode=755 velk-package-opt "$root/opt" || abort "cannot mount /opt"
+mkdir -m 755 "$root/tmp/deb"
+install -m 644 "$deb" "$root/tmp/deb/"
+note_existing
 previous_version="$version~previous"
 "$CPACK" -G DEB --config "$CPACK_CONFIG" -B "$work/cpack-previous" -R "$previous_version" \
     >"$work/cpack-previous.log" 2>&1 ||
@@ -383,10 +477,15 @@ in_root_logged sh -c "cd /tmp/deb && apt-get install -y ./$(basename "${previous
 
 pam_file=$PAM_DIR/$PAM_SERVICE
 echo "auth optional pam_warn.so # site rule" >>"$root$pam_file" || abort "cannot change $pam_file"
-in_root_logged "$UISTYLE" set student || fail "$UISTYLE set student failed"
+in_root_logged "$uistyle" set student || fail "$uistyle set student failed"
 echo "# student machines, see the site's notes" >>"$root$UISTYLE_CONF" || abort "cannot change $UISTYLE_CONF"
 cp "$root$pam_file" "$work/site-pam"
 cp "$root$UISTYLE_CONF" "$work/site-uistyle.conf"
+layout=$(in_root_path "$DATA_DIR/simpleui.rc")
+in_root_logged velk-layout generate --out "$DATA_DIR/simpleui.rc" || fail "velk-layout generate --out $DATA_DIR/simpleui.rc failed"
+cmp -s "$SYSTEM_LAYOUT" "$layout" && fail "velk-layout generate did not write $DATA_DIR/simpleui.rc"
+[ -z "$SYSTEM_LAYOUT_CONF" ] || expect_link "$DATA_DIR/simpleui.rc" "$SYSTEM_LAYOUT_CONF"
+cp "$layout" "$work/site-layout"
 
 in_root_logged sh -c "cd /tmp/deb && apt-get install -y ./$debname" ||
     abort "apt-get install ./$debname over the previous package failed"
@@ -394,10 +493,13 @@ now=$(in_root dpkg-query -W -f='${Version}' "$pkg")
 [ "$now" = "$version" ] || fail "after the upgrade $pkg is at version '$now', not $version"
 cmp -s "$work/site-pam" "$root$pam_file" || fail "the upgrade changed the site's $pam_file"
 cmp -s "$work/site-uistyle.conf" "$root$UISTYLE_CONF" || fail "the upgrade changed the site's $UISTYLE_CONF"
-mode=$(in_root "$UISTYLE" mode | head -n 1)
-[ "$mode" = student ] || fail "$UISTYLE mode prints '$mode' after the upgrade, not the site's student"
+cmp -s "$work/site-layout" "$(in_root_path "$DATA_DIR/simpleui.rc")" ||
+    fail "the upgrade changed the site's generated $DATA_DIR/simpleui.rc"
+mode=$(in_root "$uistyle" mode | head -n 1)
+[ "$mode" = student ] || fail "$uistyle mode prints '$mode' after the upgrade, not the site's student"
 purge "upgrade"
 [ -e "$root$pam_file" ] && fail "left after the purge: the site's $pam_file"
+[ -n "$SYSTEM_LAYOUT_CONF" ] && [ -e "$root$SYSTEM_LAYOUT_CONF" ] && fail "left after the purge: the site's $SYSTEM_LAYOUT_CONF"
 
 if [ $failures -gt 0 ]; then
     echo "$failures check(s) failed" >&2

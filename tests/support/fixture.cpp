@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTest>
 #include <QUuid>
 
@@ -15,6 +16,30 @@
 #include <sys/stat.h>
 
 namespace Fixture {
+
+QString installedEntryValue(const QString& file, const QString& key, const QString& lang)
+{
+    QFile entry(QDir(QStringLiteral(VELK_APPLICATIONS_DIR)).filePath(file));
+    if (!entry.open(QIODevice::ReadOnly))
+        return QStringLiteral("<no %1>").arg(entry.fileName());
+    QHash<QString, QString> values;
+    bool inGroup = false;
+    for (const QByteArray& raw : entry.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith(QLatin1Char('[')))
+            inGroup = line == QLatin1String("[Desktop Entry]");
+        else if (inGroup && line.contains(QLatin1Char('=')))
+            values.insert(
+                line.section(QLatin1Char('='), 0, 0).trimmed(), line.section(QLatin1Char('='), 1).trimmed());
+    }
+    const QString full = lang.section(QLatin1Char('.'), 0, 0);
+    for (const QString& tag : { full, full.section(QLatin1Char('_'), 0, 0) }) {
+        const QString localized = key + QLatin1Char('[') + tag + QLatin1Char(']');
+        if (!tag.isEmpty() && values.contains(localized))
+            return values.value(localized);
+    }
+    return values.value(key, QStringLiteral("<no %1 in %2>").arg(key, entry.fileName()));
+}
 
 void writeFile(const QString& path, const QByteArray& content)
 {

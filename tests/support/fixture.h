@@ -12,6 +12,13 @@
 
 namespace Fixture {
 
+// A key of the [Desktop Entry] group of the desktop entry `file` this machine
+// has installed, in `lang` where the entry has it (ll_CC, then ll), else the
+// plain key. For packages whose entry differs between Debian releases
+// (gpicview 0.2 calls itself "Image Viewer", 0.3 "GPicView"): a test of real
+// entries takes what it expects of them from the machine.
+QString installedEntryValue(const QString& file, const QString& key, const QString& lang = QString());
+
 // Writes `content` to `path`, creating parent folders; fails the test on error.
 void writeFile(const QString& path, const QByteArray& content);
 QByteArray readFile(const QString& path);

@@ -22,6 +22,7 @@
 #include "generatecommand.h"
 #include "layoutchecker.h"
 #include "layoutloader.h"
+#include "messages.h"
 #include "rendercommand.h"
 #include "simplesettings.h"
 #include "userchoice.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv)
     // Only render draws; the other commands need a GUI application only to
     // look icons up in the icon theme, on the off-screen platform: they stay
     // free of any display.
+    useUtf8WithoutInstalledLocale();
     if (argc > 1 && std::strcmp(argv[1], "render") == 0) {
         chooseRenderPlatform(argc, argv);
         QApplication app(argc, argv);

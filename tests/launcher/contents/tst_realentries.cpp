@@ -144,15 +144,17 @@ void TestRealEntries::entryAsInstalled_data()
         << "de_DE"
         << "FeatherPad"
         << "featherpad %U" << hicolor + "scalable/apps/featherpad.svg";
+    // gpicview's entry differs between Debian releases: expected as the machine has it.
+    const QString gpicview = QStringLiteral("gpicview.desktop");
     QTest::newRow("gpicview: German name, small bitmap scaled up as nothing larger exists")
-        << "gpicview.desktop"
-        << "de_DE"
-        << "Bildbetrachter"
-        << "gpicview %f" << hicolor + "48x48/apps/gpicview.png";
-    QTest::newRow("gpicview: English name") << "gpicview.desktop"
-                                            << "en"
-                                            << "Image Viewer"
-                                            << "gpicview %f" << hicolor + "48x48/apps/gpicview.png";
+        << gpicview << "de_DE"
+        << Fixture::installedEntryValue(gpicview, QStringLiteral("Name"), QStringLiteral("de_DE"))
+        << Fixture::installedEntryValue(gpicview, QStringLiteral("Exec"))
+        << hicolor + "48x48/apps/gpicview.png";
+    QTest::newRow("gpicview: English name")
+        << gpicview << "en" << Fixture::installedEntryValue(gpicview, QStringLiteral("Name"))
+        << Fixture::installedEntryValue(gpicview, QStringLiteral("Exec"))
+        << hicolor + "48x48/apps/gpicview.png";
     QTest::newRow("htop: large pixmap scaled down, generic name of the exact language")
         << "htop.desktop"
         << "de"

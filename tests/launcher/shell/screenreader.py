@@ -33,6 +33,14 @@ def find_application(name, timeout):
     return None
 
 
+def role(acc):
+    """The object's role by the name pyatspi gives its number ("push button"
+    for ROLE_PUSH_BUTTON): the display name a screen reader speaks, and even
+    the library's own name of the constant, change between AT-SPI releases
+    (2.56 calls a push button "button"); the number and pyatspi's name stay."""
+    return str(pyatspi.Role(int(acc.getRole()))).removeprefix("ROLE_").lower().replace("_", " ")
+
+
 def walk(acc, depth, out):
     states = sorted(pyatspi.stateToString(s) for s in acc.getState().getStates())
     try:
@@ -40,7 +48,7 @@ def walk(acc, depth, out):
         extents = (box.x, box.y, box.width, box.height)
     except NotImplementedError:
         extents = (0, 0, 0, 0)
-    out.append(fields(depth, acc.getRoleName(), acc.name, acc.description, ",".join(states), *extents))
+    out.append(fields(depth, role(acc), acc.name, acc.description, ",".join(states), *extents))
     for i in range(acc.childCount):
         child = acc.getChildAtIndex(i)
         if child is not None:
@@ -63,7 +71,7 @@ def listen():
         if event.detail1 != 1:
             return
         source = event.source
-        print(fields("focus", source.getRoleName(), source.name, source.description), flush=True)
+        print(fields("focus", role(source), source.name, source.description), flush=True)
 
     def described(event):
         source = event.source

@@ -533,12 +533,16 @@ void TestScreenReader::readsTheCustomiserOnTheSystemLayout_data()
     QTest::addColumn<QStringList>("available");
     QTest::addColumn<QStringList>("current");
 
+    // gpicview's entry differs between Debian releases: its name as the machine has it.
+    const QString gpicview = QStringLiteral("gpicview.desktop");
+    const QString name = QStringLiteral("Name");
     QTest::newRow("English") << QByteArray("C.UTF-8")
                              << QStringList { "FeatherPad", "Htop", "UXTerm", "XTerm" }
-                             << QStringList { "Vim", "Image Viewer" };
+                             << QStringList { "Vim", Fixture::installedEntryValue(gpicview, name) };
     QTest::newRow("German") << QByteArray("de_DE.UTF-8")
                             << QStringList { "FeatherPad", "Htop", "UXTerm", "XTerm" }
-                            << QStringList { "Vim", "Bildbetrachter" };
+                            << QStringList { "Vim",
+                                   Fixture::installedEntryValue(gpicview, name, QStringLiteral("de_DE")) };
 }
 
 // The installed system layout with the desktop entries Debian installs (the
