@@ -75,7 +75,7 @@ def listen():
 
     def described(event):
         source = event.source
-        print(fields("description", source.getRoleName(), source.name, source.description), flush=True)
+        print(fields("description", role(source), source.name, source.description), flush=True)
 
     pyatspi.Registry.registerEventListener(focused, "object:state-changed:focused")
     pyatspi.Registry.registerEventListener(described, "object:property-change:accessible-description")
