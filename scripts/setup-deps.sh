@@ -27,7 +27,7 @@ packages=(
     # tests: a real accessibility bus and a client that reads it
     dbus-daemon at-spi2-core python3-pyatspi
     # tests: the session's screen reader and speech, a real display manager
-    orca speech-dispatcher lightdm gir1.2-lightdm-1 xdg-user-dirs locales
+    orca speech-dispatcher lightdm gir1.2-lightdm-1 xdg-user-dirs locales libglib2.0-bin
     # real desktop entries and icons: terminal programs, a Qt and a GTK program;
     # desktop actions of a Qt and a GTK program
     vim htop featherpad gpicview mousepad
