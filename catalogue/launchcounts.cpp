@@ -3,6 +3,7 @@
 
 #include "atomicfile.h"
 #include "favorites.h"
+#include "recordfield.h"
 #include "regularfile.h"
 
 #include <QFile>
@@ -17,16 +18,8 @@ namespace {
 // (nor, being replaced on the next launch, kept).
 constexpr char header[] = "# VelkLauncher launch counts 1";
 
-// Identities may hold any character, tabs and line breaks included.
-QByteArray encode(const QString& text)
-{
-    return text.toUtf8().toPercentEncoding();
-}
-
-QString decode(QByteArrayView text)
-{
-    return QString::fromUtf8(QByteArray::fromPercentEncoding(text.toByteArray()));
-}
+using RecordField::decode;
+using RecordField::encode;
 
 } // namespace
 

@@ -3,6 +3,7 @@
 
 #include "atomicfile.h"
 #include "favorites.h"
+#include "recordfield.h"
 #include "regularfile.h"
 
 #include <QSet>
@@ -14,16 +15,8 @@ namespace {
 // The first line of the file: a file without it is not ours and is not read.
 constexpr char header[] = "# VelkLauncher new programs 1";
 
-// Names may hold any character, tabs and line breaks included.
-QByteArray encode(const QString& text)
-{
-    return text.toUtf8().toPercentEncoding();
-}
-
-QString decode(QByteArrayView text)
-{
-    return QString::fromUtf8(QByteArray::fromPercentEncoding(text.toByteArray()));
-}
+using RecordField::decode;
+using RecordField::encode;
 
 } // namespace
 
