@@ -359,18 +359,25 @@ void TestContentsGeometry::nestedFoldersShowPath()
         QRect(0, 0, 800, 40), Qt::AlignLeft | Qt::TextSingleLine, QStringLiteral("Outer/Inner"));
     const int top = (40 - bounds.height()) / 2;
     QVERIFY(screenShows(*view, QPoint(500, 2), barColor));
-    const QImage screen = XSupport::grabScreen();
     int left = 10000, right = -1, high = 10000, low = -1;
-    for (int y = 0; y < 40; ++y) {
-        for (int x = 0; x < backButton(*view)->x(); ++x) {
-            if (screen.pixelColor(onScreen(*view, QPoint(x, y))) != selItemText)
-                continue;
-            left = qMin(left, x);
-            right = qMax(right, x);
-            high = qMin(high, y);
-            low = qMax(low, y);
+    // The bar may be on the screen a frame before the whole path is: measured
+    // again until the path's right end is where the text ends.
+    const auto measure = [&] {
+        const QImage screen = XSupport::grabScreen();
+        left = 10000, right = -1, high = 10000, low = -1;
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < backButton(*view)->x(); ++x) {
+                if (screen.pixelColor(onScreen(*view, QPoint(x, y))) != selItemText)
+                    continue;
+                left = qMin(left, x);
+                right = qMax(right, x);
+                high = qMin(high, y);
+                low = qMax(low, y);
+            }
         }
-    }
+        return right > 3 + bounds.width() - 6;
+    };
+    [[maybe_unused]] const bool settled = QTest::qWaitFor(measure, 5000);
     QVERIFY2(right >= 0, "folder path not drawn");
     QVERIFY(left >= 3 && left <= 5);
     QVERIFY(right < 3 + bounds.width() && right > 3 + bounds.width() - 6);
