@@ -1,34 +1,55 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// GUI-thread time of the update that follows installing or removing one
-// program while the launcher shows a catalogue of 4000 desktop entries:
-//   velk-bench-update [--runs N] [--entries N]
-// Runs in the launcher's own process: the main window and the catalogue
-// watcher as the launcher's main() joins them, on the generated catalogue
-// (bench/benchcatalogue.h) mounted over the system's applications folder, its
-// "Play" tab filled by categories. Each run puts one desktop entry in place as
-// dpkg does (written beside, then renamed) and takes it away again; what is
-// timed is the window's reload the watcher's report starts, from its start to
-// the end of the paint that follows, in wall-clock and in the GUI thread's
-// CPU time. Must run as root in a private mount namespace:
+// GUI-thread cost of what a person does in the launcher while it shows a
+// catalogue of many desktop entries, measured inside the launcher's own
+// process:
+//   velk-bench-update [--runs N] [--entries N] [--action NAME]
+// NAME is one of
+//   update     a program installed or removed (the default): the reload the
+//              catalogue watcher's report starts, until its paint is done;
+//   reload     a reload asked for while nothing changed (as SIGUSR1 does);
+//   tab        the Tab key, to the next tab;
+//   highlight  the Right key, the highlight one cell on;
+//   folder     a folder opened (after the double-click wait) and closed;
+//   search     the first key of a search, until its results are painted.
+// It runs the main window and the catalogue watcher as the launcher's main()
+// joins them, on the generated catalogue (bench/benchcatalogue.h) mounted over
+// the system's applications folder: the "Play" tab filled by categories, half
+// of the "Work" tab in a folder. Each figure is the wall-clock and the GUI
+// thread's CPU time from the event to the end of the paint that follows; the
+// resident memory is given after the runs. Under valgrind --tool=callgrind
+// --collect-atstart=no --separate-threads=yes only the measured stretches are
+// counted, the GUI thread in its own file. Must run as root in a private
+// mount namespace:
 //   tests/harness/vtest --wm --screen 1024x600 -- build/bench/velk-bench-update
 // Not a test: nothing here passes or fails.
 
 #include "benchcatalogue.h"
 #include "cataloguewatcher.h"
+#include "contentsview.h"
 #include "mainapp.h"
 #include "maintabbar.h"
 #include "mainwidget.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <sys/mount.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -40,6 +61,18 @@ double threadCpuMs()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
+double residentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return -1;
+}
+
 struct Figures {
     std::vector<double> wall;
     std::vector<double> cpu;
@@ -47,6 +80,8 @@ struct Figures {
 
 void print(const char* what, Figures figures)
 {
+    if (figures.wall.empty())
+        return;
     const auto line = [](const char* kind, std::vector<double> ms) {
         std::sort(ms.begin(), ms.end());
         std::printf("  %-10s median %7.2f ms   min %7.2f ms   max %7.2f ms\n", kind, ms[ms.size() / 2],
@@ -57,21 +92,116 @@ void print(const char* what, Figures figures)
     line("thread CPU", figures.cpu);
 }
 
+// Paints seen anywhere in the process, and when the last one began.
+class PaintWatch : public QObject {
+public:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            last.start();
+        return QObject::eventFilter(object, event);
+    }
+    QElapsedTimer last;
+};
+PaintWatch* paintWatch = nullptr;
+
+// One measured stretch: started by start(), ended by stop() once the paint
+// that followed is done.
+class Stretch {
+public:
+    void start()
+    {
+        CALLGRIND_TOGGLE_COLLECT;
+        wall.start();
+        cpu = threadCpuMs();
+    }
+    void stop(Figures& figures)
+    {
+        // Up to the start of the last paint, not the quiet time after it.
+        const qint64 tail = paintWatch->last.isValid() ? paintWatch->last.nsecsElapsed() : 0;
+        figures.wall.push_back(double(wall.nsecsElapsed() - tail) / 1e6);
+        figures.cpu.push_back(threadCpuMs() - cpu);
+        CALLGRIND_TOGGLE_COLLECT;
+    }
+
+private:
+    QElapsedTimer wall;
+    double cpu = 0;
+};
+
+// Runs the event loop until what the event asked to be painted is painted:
+// until no paint has begun for 5 ms after the first one (or 200 ms passed
+// without any), as the window system's update requests come.
+void paintNow()
+{
+    paintWatch->last.invalidate();
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (paintWatch->last.isValid() ? paintWatch->last.elapsed() >= 5 : waited.elapsed() >= 200)
+            return;
+        timespec pause { 0, 200000 };
+        nanosleep(&pause, nullptr);
+    }
+}
+
+void pressKey(QWidget* fallback, int key, const QString& text = QString())
+{
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : fallback;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &release);
+}
+
+bool prepareLayout(const BenchCatalogue& catalogue)
+{
+    // The second half of the catalogue comes by its category, as an installed
+    // program does, instead of being named in the layout; every other entry of
+    // the first half lies in a folder.
+    const QString layout = catalogue.home() + QStringLiteral("/.VelkLauncher/simpleui.rc");
+    QFile file(layout);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray text;
+    int work = 0;
+    for (QByteArray line : file.readAll().split('\n')) {
+        if (line.contains("simplecat=\"Play\""))
+            continue;
+        if (line.contains("simplecat=\"Work\"") && work++ % 2 == 1)
+            line.replace("simplecat=\"Work\"", "simplecat=\"Work/bench\"");
+        line.replace("<simplecat id=\"Play\"", "<simplecat id=\"Play\" categories=\"Utility\"");
+        // An element may name a folder that comes later.
+        if (line == "</simpleui>")
+            text += "  <folder simplecat=\"Work\" id=\"bench\"><name lang=\"en\">Bench</name></folder>\n";
+        text += line + '\n';
+    }
+    file.close();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
+        return false;
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     int runs = 10;
     int entries = 4000;
+    QByteArray action = "update";
     for (int i = 1; i + 1 < argc; i += 2) {
         if (qstrcmp(argv[i], "--runs") == 0)
             runs = std::max(1, atoi(argv[i + 1]));
         else if (qstrcmp(argv[i], "--entries") == 0)
             entries = std::max(2, atoi(argv[i + 1]));
+        else if (qstrcmp(argv[i], "--action") == 0)
+            action = argv[i + 1];
     }
     QTemporaryDir work;
     const BenchCatalogue catalogue(work.path(), entries);
-    if (!work.isValid() || !catalogue.generate())
+    if (!work.isValid() || !catalogue.generate() || !prepareLayout(catalogue))
         return 1;
     if (mount(QFile::encodeName(catalogue.applicationsDir()).constData(), "/usr/share/applications", nullptr,
             MS_BIND, nullptr)
@@ -79,27 +209,14 @@ int main(int argc, char** argv)
         std::perror("velk-bench-update: mount");
         return 1;
     }
-    // The second half of the catalogue comes by its category, as an installed
-    // program does, instead of being named in the layout.
-    const QString layout = catalogue.home() + QStringLiteral("/.VelkLauncher/simpleui.rc");
-    QFile file(layout);
-    if (!file.open(QIODevice::ReadOnly))
-        return 1;
-    QByteArray text;
-    for (QByteArray line : file.readAll().split('\n')) {
-        if (!line.contains("simplecat=\"Play\""))
-            text += line.replace("<simplecat id=\"Play\"", "<simplecat id=\"Play\" categories=\"Utility\"")
-                + '\n';
-    }
-    file.close();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
-        return 1;
-    file.close();
     qputenv("HOME", QFile::encodeName(catalogue.home()));
     qputenv("XDG_DATA_DIRS", "/usr/share");
     qunsetenv("XDG_DATA_HOME");
 
     MainApp app(argc, argv);
+    PaintWatch watch;
+    paintWatch = &watch;
+    app.installEventFilter(&watch);
     MainWidget window(nullptr, nullptr, {});
     if (!window.readSettings())
         return 1;
@@ -107,50 +224,127 @@ int main(int argc, char** argv)
     window.show();
     window.initialize();
     MainTabBar* bar = window.mainTabBar();
-    for (int i = 0; i < bar->count(); ++i) {
-        if (bar->tabText(i) == QStringLiteral("Play"))
-            bar->setCurrentIndex(i);
-    }
-
-    CatalogueWatcher watcher;
-    Figures installs;
-    Figures removals;
-    int step = 0;
-    const QString entry = QStringLiteral("/usr/share/applications/velkbench-new.desktop");
-    const auto change = [&] {
-        if (step % 2 == 0) {
-            QFile out(entry + QStringLiteral(".dpkg-new"));
-            if (!out.open(QIODevice::WriteOnly)
-                || out.write("[Desktop Entry]\nType=Application\nName=Bench New\nExec=/bin/true\n"
-                             "Categories=Utility;\n")
-                    < 0)
-                app.exit(1);
-            out.close();
-            QFile::rename(entry + QStringLiteral(".dpkg-new"), entry);
-        } else {
-            QFile::remove(entry);
+    ContentsView* view = window.mainContentsView();
+    const auto showTab = [bar](const QString& label) {
+        for (int i = 0; i < bar->count(); ++i) {
+            if (bar->tabText(i) == label)
+                bar->setCurrentIndex(i);
         }
     };
-    QObject::connect(&watcher, &CatalogueWatcher::changed, &window, [&] {
-        QElapsedTimer wall;
-        wall.start();
-        const double cpu = threadCpuMs();
-        window.reload();
-        window.repaint();
-        Figures& figures = step % 2 == 0 ? installs : removals;
-        figures.wall.push_back(double(wall.nsecsElapsed()) / 1e6);
-        figures.cpu.push_back(threadCpuMs() - cpu);
+
+    CatalogueWatcher watcher;
+    Figures first;
+    Figures second;
+    const char* firstName = "installed";
+    const char* secondName = "removed";
+    Stretch stretch;
+    int step = 0;
+    std::function<void()> next;
+    const auto again = [&](int ms) {
         if (++step == 2 * runs)
             QCoreApplication::exit(0); // quit() would ask the window, which stays
         else
-            QTimer::singleShot(200, &app, change);
+            QTimer::singleShot(ms, &app, next);
+    };
+    // The window tells when a reload is in place.
+    bool reloading = false;
+    QObject::connect(&window, &MainWidget::reloaded, &app, [&] {
+        if (!std::exchange(reloading, false))
+            return;
+        paintNow();
+        stretch.stop(step % 2 == 0 ? first : second);
+        again(200);
     });
-    // The first composition and pictures out of the way first.
-    QTimer::singleShot(1000, &app, change);
+    const auto reload = [&] {
+        stretch.start();
+        reloading = true;
+        window.reload();
+    };
+
+    const QString entry = QStringLiteral("/usr/share/applications/velkbench-new.desktop");
+    if (action == "update") {
+        showTab(QStringLiteral("Play"));
+        next = [&] {
+            if (step % 2 == 0) {
+                QFile out(entry + QStringLiteral(".dpkg-new"));
+                if (!out.open(QIODevice::WriteOnly)
+                    || out.write("[Desktop Entry]\nType=Application\nName=Bench New\nExec=/bin/true\n"
+                                 "Categories=Utility;\n")
+                        < 0)
+                    app.exit(1);
+                out.close();
+                QFile::rename(entry + QStringLiteral(".dpkg-new"), entry);
+            } else {
+                QFile::remove(entry);
+            }
+        };
+        QObject::connect(&watcher, &CatalogueWatcher::changed, &window, reload);
+    } else if (action == "reload") {
+        firstName = secondName = "reload";
+        showTab(QStringLiteral("Play"));
+        next = reload;
+    } else if (action == "tab" || action == "highlight") {
+        firstName = secondName = action == "tab" ? "tab change" : "highlight moved";
+        next = [&] {
+            stretch.start();
+            if (action == "tab")
+                pressKey(view, Qt::Key_Tab);
+            else
+                pressKey(view, step % 20 < 10 ? Qt::Key_Right : Qt::Key_Left);
+            paintNow();
+            stretch.stop(step % 2 == 0 ? first : second);
+            again(50);
+        };
+    } else if (action == "folder") {
+        firstName = "folder opened";
+        secondName = "folder closed";
+        showTab(QStringLiteral("Work"));
+        next = [&] {
+            stretch.start();
+            if (step % 2 == 0)
+                view->openFolderPath({ QStringLiteral("bench") });
+            else
+                view->slotTabChanged(QStringLiteral("Work"));
+            paintNow();
+            stretch.stop(step % 2 == 0 ? first : second);
+            again(50);
+        };
+    } else if (action == "search") {
+        firstName = "first key of a search";
+        secondName = "search closed (Escape)";
+        next = [&] {
+            stretch.start();
+            if (step % 2 == 0)
+                pressKey(view, Qt::Key_4, QStringLiteral("4"));
+            else
+                pressKey(view, Qt::Key_Escape);
+            paintNow();
+            stretch.stop(step % 2 == 0 ? first : second);
+            again(100);
+        };
+    } else {
+        std::fprintf(stderr, "velk-bench-update: unknown action %s\n", action.constData());
+        return 2;
+    }
+    // The first composition, pictures and search index out of the way first.
+    const double startMiB = residentMiB();
+    QTimer::singleShot(1500, &app, [&] {
+        if (action != "update")
+            next();
+        else
+            QTimer::singleShot(0, &app, next);
+    });
     if (app.exec() != 0)
         return 1;
-    std::printf("Update after one program, %d entries, 1024x600\n", entries);
-    print("installed", installs);
-    print("removed", removals);
+    std::printf("%s, %d entries, 1024x600\n", action.constData(), entries);
+    if (first.wall.empty() || qstrcmp(firstName, secondName) != 0) {
+        print(firstName, first);
+        print(secondName, second);
+    } else {
+        first.wall.insert(first.wall.end(), second.wall.begin(), second.wall.end());
+        first.cpu.insert(first.cpu.end(), second.cpu.begin(), second.cpu.end());
+        print(firstName, first);
+    }
+    std::printf("resident memory: %.1f MiB after start, %.1f MiB after the runs\n", startMiB, residentMiB());
     return 0;
 }

@@ -9,6 +9,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 QString resolveSkinImage(const SimpleSettings& settings, const QString& value)
 {
     if (value.startsWith(QLatin1Char('/')))
@@ -64,7 +66,7 @@ CategoryContents* findContents(CategoryContents* contents, const QString& path)
 bool isAvailable(const CategoryItem& item, const ExistsTest& exists)
 {
     if (item.isFolder)
-        return countAvailable(*item.contents, exists) > 0;
+        return hasAvailable(*item.contents, exists);
     if (!item.shortcut.isEmpty())
         return exists(desktopEntryPath(item.shortcut));
     if (!item.extraArgs.isEmpty()) {
@@ -84,6 +86,13 @@ int countAvailable(const CategoryContents& contents, const ExistsTest& exists)
     return count;
 }
 
+bool hasAvailable(const CategoryContents& contents, const ExistsTest& exists)
+{
+    const auto available = [&exists](const auto& item) { return isAvailable(*item, exists); };
+    return std::any_of(contents.folders.begin(), contents.folders.end(), available)
+        || std::any_of(contents.items.begin(), contents.items.end(), available);
+}
+
 namespace {
 
 bool fileExists(const QString& path)
@@ -101,6 +110,11 @@ bool isAvailable(const CategoryItem& item)
 int countAvailable(const CategoryContents& contents)
 {
     return countAvailable(contents, fileExists);
+}
+
+bool hasAvailable(const CategoryContents& contents)
+{
+    return hasAvailable(contents, fileExists);
 }
 
 std::unique_ptr<CategoryItem> clone(const CategoryItem& item)

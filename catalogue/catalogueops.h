@@ -30,12 +30,15 @@ CategoryContents* findContents(CategoryContents* contents, const QString& path);
 
 bool isAvailable(const CategoryItem& item);
 int countAvailable(const CategoryContents& contents);
+// countAvailable() > 0, without looking further than the first available entry.
+bool hasAvailable(const CategoryContents& contents);
 
 // The same rule with the file-existence test passed in, for callers that can
 // answer it faster than one file-system lookup per entry.
 using ExistsTest = std::function<bool(const QString& path)>;
 bool isAvailable(const CategoryItem& item, const ExistsTest& exists);
 int countAvailable(const CategoryContents& contents, const ExistsTest& exists);
+bool hasAvailable(const CategoryContents& contents, const ExistsTest& exists);
 
 // An independent deep copy; folderId stays empty.
 std::unique_ptr<CategoryItem> clone(const CategoryItem& item);

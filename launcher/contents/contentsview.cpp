@@ -8,6 +8,7 @@
 #include "categoryitem.h"
 #include "contentssearch.h"
 #include "densepicture.h"
+#include "desktopentry.h"
 #include "favoritesarranger.h"
 #include "folderbar.h"
 #include "launchable.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDateTime>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -27,6 +29,7 @@
 #include <QScroller>
 #include <QTimer>
 
+#include <sys/stat.h>
 #include <utility>
 
 namespace {
@@ -120,17 +123,77 @@ void ContentsView::loadBarImages()
     upNormImage = settings ? loadDensePicture(settings->upFolderNorm, ratio) : QImage();
 }
 
-void ContentsView::reload(SimpleSettings* newSettings, const QString& tabLabel)
+namespace {
+
+// Which entry a cell shows, the same in every catalogue loaded.
+QString cellIdentity(const CategoryItem& entry)
+{
+    return entry.isFolder ? QStringLiteral("folder\n") + entry.folderId
+                          : QStringLiteral("entry\n") + entry.shortcut + QLatin1Char('\n') + entry.extraArgs;
+}
+
+bool sameRecord(const ApplicationItem& a, const ApplicationItem& b)
+{
+    return a.icon == b.icon && a.selectedIcon == b.selectedIcon && a.exec == b.exec
+        && a.startupWMClass == b.startupWMClass && a.name == b.name && a.desc == b.desc
+        && a.isFolder == b.isFolder && a.folderId == b.folderId && a.startupNotify == b.startupNotify
+        && a.actions == b.actions && a.terminal == b.terminal
+        && a.iconFromDesktopEntry == b.iconFromDesktopEntry;
+}
+
+// A file replaced (as packages are: written beside and renamed), rewritten
+// or touched has another stamp.
+QByteArray fileStamp(const QString& path)
+{
+    struct stat st { };
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QByteArrayLiteral("-;");
+    return QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino)) + ':'
+        + QByteArray::number(qint64(st.st_size)) + ':' + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.'
+        + QByteArray::number(qint64(st.st_mtim.tv_nsec)) + ':' + QByteArray::number(qint64(st.st_ctim.tv_sec))
+        + '.' + QByteArray::number(qint64(st.st_ctim.tv_nsec)) + ';';
+}
+
+} // namespace
+
+QByteArray ContentsView::cellStamp(const CategoryItem& entry, const ApplicationItem& record) const
+{
+    QByteArray stamp = settings->itemTextColor.name(QColor::HexArgb).toLatin1() + ';'
+        + settings->selItemTextColor.name(QColor::HexArgb).toLatin1() + ';'
+        + settings->iconBackground.toUtf8() + ';' + fileStamp(settings->iconBackground);
+    // An icon named rather than given by path comes from the theme: the
+    // package that brings a new one replaces its desktop entry too.
+    if (!entry.isFolder && !entry.shortcut.isEmpty())
+        stamp += fileStamp(desktopEntryPath(entry.shortcut));
+    for (const QString* icon : { &record.icon, &record.selectedIcon }) {
+        if (icon->contains(QLatin1Char('/')))
+            stamp += fileStamp(findIconFile(*icon));
+    }
+    return stamp;
+}
+
+void ContentsView::reload(SimpleSettings* newSettings, const QString& tabLabel, const QStringList* installed)
 {
     // Entries are matched by identity, not by place: the page may have
     // changed around the one highlighted.
     const Place was = std::exchange(keptPlace, Place());
     const QStringList wasInFolders = tabLabel == tabName ? was.folderIds : QStringList();
     favoritesArranger->forgetCatalogue();
-    current = nullptr;
+    // The cells shown are offered to the new catalogue's entries; what is
+    // not taken goes at the end.
+    reloading = true;
+    clearCells();
+    const struct Done {
+        ContentsView* view;
+        ~Done()
+        {
+            view->reloading = false;
+            view->spareCells.clear();
+        }
+    } done { this };
     settings = newSettings;
     search->reload(settings);
-    noticeInstalled();
+    noticeInstalled(installed);
     // Pictures may have changed along with the settings.
     backgrounds->dropChanged();
     loadBarImages();
@@ -192,13 +255,13 @@ void ContentsView::markNewPrograms()
     }
 }
 
-void ContentsView::noticeInstalled()
+QStringList ContentsView::installedPrograms(const SimpleSettings& settings)
 {
-    if (!markingNew || !settings)
-        return;
+    EntryAvailability availability;
     QStringList installed;
     availability.begin();
-    const auto look = [this, &installed](const CategoryContents& contents, const auto& self) -> void {
+    const auto look
+        = [&availability, &installed](const CategoryContents& contents, const auto& self) -> void {
         for (const auto& folder : contents.folders)
             self(*folder->contents, self);
         for (const auto& item : contents.items) {
@@ -206,9 +269,17 @@ void ContentsView::noticeInstalled()
                 installed << item->shortcut;
         }
     };
-    for (const auto& category : settings->categories)
+    for (const auto& category : settings.categories)
         look(*category->contents, look);
-    newPrograms.update(installed, QDateTime::currentSecsSinceEpoch());
+    return installed;
+}
+
+void ContentsView::noticeInstalled(const QStringList* installed)
+{
+    if (!markingNew || !settings)
+        return;
+    newPrograms.update(
+        installed ? *installed : installedPrograms(*settings), QDateTime::currentSecsSinceEpoch());
 }
 
 void ContentsView::showNothing()
@@ -283,6 +354,12 @@ void ContentsView::clearCells()
 {
     current = nullptr;
     currentIndex = -1;
+    if (reloading) {
+        for (auto& [n, cell] : cells) {
+            const CategoryItem& entry = *entries[size_t(n)];
+            spareCells.emplace(cellIdentity(entry), std::move(cell));
+        }
+    }
     cells.clear();
 }
 
@@ -356,15 +433,38 @@ ViewItem* ContentsView::makeCell(int index)
             dropEntry(index);
             continue;
         }
+        const CategoryItem& entry = *entries[size_t(index)];
+        const bool markedNew = markingNew && !entry.isFolder
+            && newPrograms.isNew(entry.shortcut, QDateTime::currentSecsSinceEpoch());
+        QByteArray stamp = cellStamp(entry, *record);
+        std::unique_ptr<ViewItem> cell;
+        if (!spareCells.empty()) {
+            const auto [from, to] = spareCells.equal_range(cellIdentity(entry));
+            for (auto it = from; it != to; ++it) {
+                if (it->second->reuseStamp() == stamp
+                    && sameRecord(*it->second->applicationItem(), *record)) {
+                    cell = std::move(it->second);
+                    spareCells.erase(it);
+                    break;
+                }
+            }
+        }
+        if (cell) {
+            // Highlighted only where the new catalogue's place says so.
+            if (cell->isSelected())
+                cell->setSelected(false);
+            cell->setMarkedNew(markedNew);
+            cell->move(page.cellPosition(index));
+            return cells.emplace(index, std::move(cell)).first->second.get();
+        }
         const QString name = record->name;
         const QString desc = record->desc;
         const QString icon = record->icon;
         const QString selectedIcon = record->selectedIcon;
-        auto cell = std::make_unique<ViewItem>(container, std::move(record), name, desc, icon, selectedIcon,
+        cell = std::make_unique<ViewItem>(container, std::move(record), name, desc, icon, selectedIcon,
             settings->itemTextColor, settings->selItemTextColor, settings->iconBackground);
-        const CategoryItem& entry = *entries[size_t(index)];
-        if (markingNew && !entry.isFolder
-            && newPrograms.isNew(entry.shortcut, QDateTime::currentSecsSinceEpoch()))
+        cell->setReuseStamp(std::move(stamp));
+        if (markedNew)
             cell->setMarkedNew(true);
         connect(cell.get(), &ViewItem::activated, this, &ContentsView::slotItemActivated);
         connect(cell.get(), &ViewItem::launch, this, &ContentsView::slotLaunch);

@@ -51,7 +51,14 @@ public:
     ~ContentsView() override;
 
     // Switches to a newly loaded catalogue and shows the tab labelled tabLabel.
-    void reload(SimpleSettings* settings, const QString& tabLabel);
+    // `installed`, when given, is installedPrograms() of the new catalogue,
+    // found off the GUI thread. Cells of entries that did not change (the
+    // same record, the same desktop entry and picture files) are kept as
+    // they are rather than made again.
+    void reload(SimpleSettings* settings, const QString& tabLabel, const QStringList* installed = nullptr);
+    // The programs of `settings` this machine has, as the new marks count
+    // them; may run on any thread.
+    static QStringList installedPrograms(const SimpleSettings& settings);
 
     // Opens the folders named by folderIds one inside the other, starting at
     // the top level of the tab shown, at once rather than after the delay a
@@ -140,8 +147,12 @@ private:
     // that means and how an administrator makes a layout that fits.
     void showEmptyLayoutNote();
     void placeEmptyLayoutNote();
-    // Tells newPrograms what of the whole catalogue is installed now.
-    void noticeInstalled();
+    // Tells newPrograms what of the whole catalogue is installed now (or
+    // what `installed` says is).
+    void noticeInstalled(const QStringList* installed = nullptr);
+    // What a cell of `entry` showing `record` was made from, on disk and in
+    // the catalogue's colours: equal stamps let a reload keep the cell.
+    QByteArray cellStamp(const CategoryItem& entry, const ApplicationItem& record) const;
 
     // The page composer: the page of the level shown, the folder bar and the
     // back button.
@@ -157,6 +168,10 @@ private:
     // more) and for the highlighted entry; the rest are made as the view
     // scrolls or the keyboard moves there. Keyed by grid index.
     std::map<int, std::unique_ptr<ViewItem>> cells;
+    // During a reload: the cells of the catalogue before, by their entry's
+    // identity, for the new one to take over where nothing changed.
+    std::multimap<QString, std::unique_ptr<ViewItem>> spareCells;
+    bool reloading = false;
     EntryAvailability availability;
     // Programs installed since the user last looked are marked on their cells.
     NewPrograms newPrograms;

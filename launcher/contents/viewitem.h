@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include <QByteArray>
 #include <QColor>
 #include <QLabel>
 #include <QPixmap>
@@ -53,6 +54,11 @@ public:
     // files are read.
     static void clearPictureCache();
 
+    // What the view made the cell from, which it compares when it would
+    // reuse the cell for a newly loaded catalogue.
+    void setReuseStamp(QByteArray stamp) { reuseKey = std::move(stamp); }
+    const QByteArray& reuseStamp() const { return reuseKey; }
+
 signals:
     void activated();
     void launch(ApplicationItem* item);
@@ -94,4 +100,5 @@ private:
     bool launchEnabled = true;
     std::unique_ptr<QTimer> launchTimer;
     CellGesture* gesture = nullptr;
+    QByteArray reuseKey;
 };

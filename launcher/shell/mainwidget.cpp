@@ -30,10 +30,12 @@
 #include <QLabel>
 #include <QScreen>
 #include <QShowEvent>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <malloc.h>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -85,8 +87,19 @@ MainWidget::MainWidget(QWidget* parent, const char* name, Qt::WindowFlags f)
     connect(qApp, &QGuiApplication::screenAdded, this, watchScreen);
 }
 
+struct MainWidget::Loading {
+    std::unique_ptr<SimpleSettings> settings = std::make_unique<SimpleSettings>();
+    bool read = false;
+    // The programs of the new catalogue this machine has, for the new marks.
+    QStringList installed;
+};
+
 MainWidget::~MainWidget()
 {
+    if (loader)
+        loader->wait();
+    if (disposer)
+        disposer->wait();
     finishCommands();
     // The views hold pointers into the catalogue: they go before it.
     delete contentsView;
@@ -98,6 +111,12 @@ bool MainWidget::readSettings()
     auto fresh = std::make_unique<SimpleSettings>();
     if (!loadSettings(fresh.get()))
         return false;
+    takeSettings(std::move(fresh));
+    return true;
+}
+
+void MainWidget::takeSettings(std::unique_ptr<SimpleSettings> fresh)
+{
     settings = std::move(fresh);
     // The first tab's picture is read while the window is built.
     if (!contentsView && !settings->categories.empty()) {
@@ -107,7 +126,6 @@ bool MainWidget::readSettings()
     }
     if (loginPage)
         loginPage->setSettings(settings.get());
-    return true;
 }
 
 void MainWidget::initialize()
@@ -170,29 +188,58 @@ void MainWidget::connectViews()
 
 void MainWidget::reload()
 {
-    // The views look into the catalogue shown until they have the new one:
-    // it goes only after them, at the end.
-    if (contentsView)
-        contentsView->keepPlace();
-    std::unique_ptr<SimpleSettings> shown = std::move(settings);
-    if (!readSettings()) {
-        settings = std::move(shown);
+    if (loader) {
+        reloadAgain = true;
         return;
     }
-    if (!tabBar || !contentsView)
-        return;
-    // Pictures and icons may have changed along with the settings.
-    ViewItem::clearPictureCache();
-    IconLookup::forget();
-    // The tab bar keeps its tab by label and reports no change of tab; the
-    // view shows the tab the bar has.
-    sessionControl->setSettings(settings.get());
-    contentsView->reload(settings.get(), tabBar->reload(settings.get()));
-    placeSessionControl();
-    shown.reset();
-    // The old catalogue was thousands of small blocks; what the new one did not
-    // reuse goes back to the system instead of staying with the launcher.
-    malloc_trim(0);
+    // Reading thousands of desktop entries takes longer than a frame: the
+    // window goes on answering meanwhile, showing the catalogue it has.
+    auto job = std::make_shared<Loading>();
+    loader.reset(QThread::create([job] {
+        job->read = loadSettings(job->settings.get());
+        if (job->read)
+            job->installed = ContentsView::installedPrograms(*job->settings);
+    }));
+    connect(loader.get(), &QThread::finished, this, [this, job] { finishReload(job); });
+    loader->start();
+}
+
+void MainWidget::finishReload(const std::shared_ptr<Loading>& job)
+{
+    loader->wait();
+    loader.reset();
+    if (job->read) {
+        // The views look into the catalogue shown until they have the new
+        // one: it goes only after them, at the end.
+        if (contentsView)
+            contentsView->keepPlace();
+        std::unique_ptr<SimpleSettings> shown = std::move(settings);
+        takeSettings(std::move(job->settings));
+        if (tabBar && contentsView) {
+            // Pictures and icons may have changed along with the settings.
+            ViewItem::clearPictureCache();
+            IconLookup::forget();
+            // The tab bar keeps its tab by label and reports no change of tab;
+            // the view shows the tab the bar has.
+            sessionControl->setSettings(settings.get());
+            contentsView->reload(settings.get(), tabBar->reload(settings.get()), &job->installed);
+            placeSessionControl();
+        }
+        // The old catalogue is thousands of small blocks, freed off the GUI
+        // thread too; what the new one did not reuse goes back to the system
+        // instead of staying with the launcher.
+        if (disposer)
+            disposer->wait();
+        disposer.reset(QThread::create([old = std::shared_ptr<SimpleSettings>(std::move(shown))]() mutable {
+            old.reset();
+            malloc_trim(0);
+        }));
+        disposer->start();
+    }
+    if (std::exchange(reloadAgain, false))
+        reload();
+    else
+        emit reloaded();
 }
 
 void MainWidget::showLauncher()

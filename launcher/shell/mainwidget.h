@@ -19,6 +19,7 @@ class MainTabBar;
 class QCloseEvent;
 class QScreen;
 class QShowEvent;
+class QThread;
 class QVBoxLayout;
 class RootWindowColor;
 class ScreenLocker;
@@ -62,11 +63,18 @@ public:
 
 public Q_SLOTS:
     // Loads a fresh catalogue and shows it, on the tab shown before when the
-    // new one has a tab of that label; on failure nothing changes.
+    // new one has a tab of that label; on failure nothing changes. The files
+    // are read on a worker thread, and the new catalogue takes the place of
+    // the one shown in one step once it is complete, so the window never
+    // shows a half-built one. A request while one is under way gives one
+    // more reload after it.
     void reload();
 
 Q_SIGNALS:
     void launch(ApplicationItem* item);
+    // A reload asked for has ended: the new catalogue is shown, or, when it
+    // could not be read, the one before stays.
+    void reloaded();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -91,6 +99,11 @@ private:
     void startCommand(const QByteArray& command);
     void finishCommands();
 
+    // What a reload reads off the GUI thread.
+    struct Loading;
+    void takeSettings(std::unique_ptr<SimpleSettings> fresh);
+    void finishReload(const std::shared_ptr<Loading>& job);
+
     QVBoxLayout* layout = nullptr;
     MainTabBar* tabBar = nullptr;
     ContentsView* contentsView = nullptr;
@@ -109,6 +122,11 @@ private:
     bool mapped = false;
     bool desktopShown = false;
     std::vector<WaitedProcess> pendingCommands;
+    // The reload being read, and whether another was asked for meanwhile.
+    std::unique_ptr<QThread> loader;
+    bool reloadAgain = false;
+    // Frees the catalogue a reload replaced.
+    std::unique_ptr<QThread> disposer;
 };
 
 // Hands the session to the full desktop; not waited for.

@@ -131,7 +131,7 @@ void MainTabBar::loadSkin(bool keepOnFailure)
 // A tab is shown when the machine has something of it.
 static bool hasEntries(const SimpleCategory& category)
 {
-    return countAvailable(*category.contents) > 0;
+    return hasAvailable(*category.contents);
 }
 
 bool MainTabBar::shows(const SimpleCategory& category) const
