@@ -355,9 +355,10 @@ void ContentsView::clearCells()
     current = nullptr;
     currentIndex = -1;
     if (reloading) {
+        // The entries may be gone already: the cells know what they show.
         for (auto& [n, cell] : cells) {
-            const CategoryItem& entry = *entries[size_t(n)];
-            spareCells.emplace(cellIdentity(entry), std::move(cell));
+            if (!cell->reuseIdentity().isEmpty())
+                spareCells.emplace(cell->reuseIdentity(), std::move(cell));
         }
     }
     cells.clear();
@@ -437,9 +438,10 @@ ViewItem* ContentsView::makeCell(int index)
         const bool markedNew = markingNew && !entry.isFolder
             && newPrograms.isNew(entry.shortcut, QDateTime::currentSecsSinceEpoch());
         QByteArray stamp = cellStamp(entry, *record);
+        QString identity = cellIdentity(entry);
         std::unique_ptr<ViewItem> cell;
         if (!spareCells.empty()) {
-            const auto [from, to] = spareCells.equal_range(cellIdentity(entry));
+            const auto [from, to] = spareCells.equal_range(identity);
             for (auto it = from; it != to; ++it) {
                 if (it->second->reuseStamp() == stamp
                     && sameRecord(*it->second->applicationItem(), *record)) {
@@ -463,7 +465,7 @@ ViewItem* ContentsView::makeCell(int index)
         const QString selectedIcon = record->selectedIcon;
         cell = std::make_unique<ViewItem>(container, std::move(record), name, desc, icon, selectedIcon,
             settings->itemTextColor, settings->selItemTextColor, settings->iconBackground);
-        cell->setReuseStamp(std::move(stamp));
+        cell->setReuseStamp(std::move(identity), std::move(stamp));
         if (markedNew)
             cell->setMarkedNew(true);
         connect(cell.get(), &ViewItem::activated, this, &ContentsView::slotItemActivated);

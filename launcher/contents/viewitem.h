@@ -54,9 +54,14 @@ public:
     // files are read.
     static void clearPictureCache();
 
-    // What the view made the cell from, which it compares when it would
-    // reuse the cell for a newly loaded catalogue.
-    void setReuseStamp(QByteArray stamp) { reuseKey = std::move(stamp); }
+    // Which entry the view made the cell for and from what, which it
+    // compares when it would reuse the cell for a newly loaded catalogue.
+    void setReuseStamp(QString identity, QByteArray stamp)
+    {
+        reuseId = std::move(identity);
+        reuseKey = std::move(stamp);
+    }
+    const QString& reuseIdentity() const { return reuseId; }
     const QByteArray& reuseStamp() const { return reuseKey; }
 
 signals:
@@ -100,5 +105,6 @@ private:
     bool launchEnabled = true;
     std::unique_ptr<QTimer> launchTimer;
     CellGesture* gesture = nullptr;
+    QString reuseId;
     QByteArray reuseKey;
 };

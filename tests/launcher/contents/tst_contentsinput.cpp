@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 
 using namespace ContentsFixture;
@@ -36,6 +37,7 @@ private slots:
     void highlightIsTheAccessibleFocus();
     void reloadKeepsTabByLabel();
     void reloadToUnknownLabelForgetsOldCatalogue();
+    void reloadKeepsCellsOfUnchangedEntries();
 
 private:
     // A tab "Tab" with `folders` folders (each holding three entries) and `apps` entries, shown at 800 x 400.
@@ -539,4 +541,46 @@ void TestContentsInput::reloadToUnknownLabelForgetsOldCatalogue()
 }
 
 QTEST_MAIN(TestContentsInput)
+void TestContentsInput::reloadKeepsCellsOfUnchangedEntries()
+{
+    // Three entries: one stays, one is renamed, the picture of one is replaced.
+    const QString picture = savePicture(QStringLiteral("own.png"), solid(QSize(130, 130), Qt::red));
+    const auto fill = [&picture](SimpleSettings& catalogue, const QString& renamed) {
+        auto* tab = addTab(catalogue, QStringLiteral("Tab"), QString());
+        addApp(*tab->contents, QStringLiteral("Stays"));
+        addApp(*tab->contents, renamed)->extraArgs = QStringLiteral("/bin/true Renamed");
+        addApp(*tab->contents, QStringLiteral("Repainted"))->icon = picture;
+    };
+    // Both made first: each writes the skin's pictures anew.
+    settings = makeSettings();
+    fill(*settings, QStringLiteral("Old name"));
+    auto next = makeSettings();
+    fill(*next, QStringLiteral("New name"));
+    view = std::make_unique<ContentsView>(settings.get(), nullptr);
+    QVERIFY(showAt(*view, QSize(800, 400)));
+    view->slotTabChanged(QStringLiteral("Tab"));
+    QList<QPointer<ViewItem>> before;
+    for (int i = 0; i < 3; ++i)
+        before << view->cellAt(i);
+    // A start of the entry that stays holds its launch lock across the reload.
+    QVERIFY(before[0]->tryLaunch());
+
+    QVERIFY(savePicture(QStringLiteral("own.png"), solid(QSize(130, 130), Qt::blue)) == picture);
+    // As the main window does on every reload.
+    ViewItem::clearPictureCache();
+    view->reload(next.get(), QStringLiteral("Tab"));
+    settings = std::move(next);
+
+    QCOMPARE(view->cellAt(0), before[0].data());
+    QVERIFY(before[0]->isLaunchLocked());
+    QVERIFY(!before[1] && !before[2]);
+    QCOMPARE(view->cellAt(1)->shownName(), QStringLiteral("New name"));
+    QCOMPARE(view->cellAt(2)->pixmap().toImage().pixelColor(65, 65), QColor(Qt::blue));
+    // The highlight is where a fresh page puts it, on one cell.
+    QCOMPARE(view->highlightedIndex(), 0);
+    QVERIFY(view->cellAt(0)->isSelected());
+    QVERIFY(selectedIndex(*view) >= 0);
+    QCOMPARE(cellsOf(*view).size(), 3);
+}
+
 #include "tst_contentsinput.moc"

@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <X11/Xlib.h>
 
@@ -91,6 +92,7 @@ private slots:
     void followsTheScreenSize();
     void reloadOnSigusr1KeepsTheCurrentTabByLabel();
     void reloadWithUnreadableLayoutChangesNothing();
+    void reloadShowsOnlyWholeCatalogues();
     void sessionStartFollowsTheMarkerFiles_data();
     void sessionStartFollowsTheMarkerFiles();
     void tabsFollowWhatIsInstalled();
@@ -431,6 +433,49 @@ void TestMainWidget::reloadWithUnreadableLayoutChangesNothing()
     QCOMPARE(tabBar->tabText(tabBar->currentIndex()), QStringLiteral("Tools"));
     QCOMPARE(window->grab().toImage(), page);
     QVERIFY(QDir().rmdir(layoutPath()));
+}
+
+void TestMainWidget::reloadShowsOnlyWholeCatalogues()
+{
+    MainWidget* window = startWindow();
+    QVERIFY(window);
+    MainTabBar* tabBar = window->mainTabBar();
+    ContentsView* view = window->mainContentsView();
+    const SimpleSettings* before = window->currentSettings();
+    QCOMPARE(tabBar->count(), 3);
+
+    // Whatever the event loop shows while the files are read, and after.
+    struct Seen {
+        const SimpleSettings* catalogue;
+        const SimpleSettings* viewed;
+        int tabs;
+    };
+    QList<Seen> seen;
+    QTimer look;
+    look.setInterval(0);
+    connect(&look, &QTimer::timeout, this, [&] {
+        seen.append({ window->currentSettings(), view->catalogue(), tabBar->count() });
+    });
+    look.start();
+    QSignalSpy reloaded(window, &MainWidget::reloaded);
+    Fixture::writeFile(layoutPath(), layoutWithTabs({ "News", "Work", "Games", "Play" }));
+    window->reload();
+    // Two more asked for while it is read give one more, not two.
+    window->reload();
+    window->reload();
+    // The request does not wait for the files.
+    QCOMPARE(window->currentSettings(), before);
+    QVERIFY(reloaded.wait());
+    QTest::qWait(100);
+    look.stop();
+    QCOMPARE(reloaded.count(), 1);
+    QVERIFY(window->currentSettings() != before);
+    QCOMPARE(tabBar->count(), 4);
+    QVERIFY(!seen.isEmpty());
+    for (const Seen& one : seen) {
+        QCOMPARE(one.viewed, one.catalogue);
+        QCOMPARE(one.tabs, one.catalogue == before ? 3 : 4);
+    }
 }
 
 void TestMainWidget::sessionStartFollowsTheMarkerFiles_data()
