@@ -2,6 +2,7 @@
 #include "benchreport.h"
 
 #include <algorithm>
+#include <cmath>
 
 void BenchReport::addSubject(const Subject& subject)
 {
@@ -163,6 +164,11 @@ QByteArray BenchReport::markdown() const
                        cell(s.key, SettledMemory, "", 1), cell(s.key, AfterTabsMemory, "", 1),
                        cell(s.key, AfterReloadsMemory, "", 1));
     }
+    if (!plotPrefix.isEmpty()) {
+        out += QStringLiteral("\n## Growth with the catalogue\n\n");
+        for (const auto& [figure, name] : plottedFigures())
+            out += QStringLiteral("![%1](%2-%1.svg)\n").arg(name, plotPrefix);
+    }
     out += QStringLiteral("\n## Goals\n\n") + goals();
     if (!notes.isEmpty()) {
         out += QStringLiteral("\n## Notes\n\n");
@@ -170,4 +176,139 @@ QByteArray BenchReport::markdown() const
             out += QStringLiteral("- ") + note + QLatin1Char('\n');
     }
     return out.toUtf8();
+}
+
+QList<std::pair<BenchReport::Figure, QString>> BenchReport::plottedFigures()
+{
+    return { { FirstFrame, QStringLiteral("first-frame") }, { TabChange, QStringLiteral("tab-change") },
+        { Reload, QStringLiteral("reload") }, { SearchFirstKey, QStringLiteral("search-first-key") } };
+}
+
+QByteArray BenchReport::svgPlot(Figure figure, const QString& title) const
+{
+    // Entries on a logarithmic axis (100 to 10000 spread evenly), milliseconds on a linear one.
+    const int width = 480, height = 300, left = 56, right = 120, top = 30, bottom = 40;
+    struct Line {
+        QString family;
+        QString colour;
+        std::vector<std::pair<int, double>> points;
+    };
+    std::vector<Line> lines { { QStringLiteral("velk"), QStringLiteral("#c0392b"), {} },
+        { QStringLiteral("rofi"), QStringLiteral("#2471a3"), {} },
+        { QStringLiteral("appfinder"), QStringLiteral("#229954"), {} } };
+    double bareLevel = -1;
+    int least = 0, most = 0;
+    double highest = 0;
+    for (const Subject& s : subjects) {
+        const Stats st = stats(s.key, figure);
+        if (!st.n)
+            continue;
+        if (s.family == QLatin1String("bare")) {
+            bareLevel = st.median;
+            highest = std::max(highest, st.median);
+            continue;
+        }
+        for (Line& line : lines) {
+            if (line.family == s.family && s.entries > 0) {
+                line.points.push_back({ s.entries, st.median });
+                least = least ? std::min(least, s.entries) : s.entries;
+                most = std::max(most, s.entries);
+                highest = std::max(highest, st.median);
+            }
+        }
+    }
+    QString svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\" "
+                                 "font-family=\"sans-serif\" font-size=\"11\">\n"
+                                 "<rect width=\"100%%\" height=\"100%%\" fill=\"white\"/>\n")
+                      .arg(width)
+                      .arg(height);
+    svg.replace(QStringLiteral("%%"), QStringLiteral("%"));
+    svg += QStringLiteral("<text x=\"%1\" y=\"18\" font-size=\"13\">%2</text>\n")
+               .arg(left)
+               .arg(title.toHtmlEscaped());
+    const double plotW = width - left - right, plotH = height - top - bottom;
+    if (highest <= 0 || least <= 0) {
+        svg += QStringLiteral("<text x=\"%1\" y=\"%2\">not measured</text>\n</svg>\n")
+                   .arg(left)
+                   .arg(top + 20);
+        return svg.toUtf8();
+    }
+    // A round top for the time axis.
+    double step = 1;
+    while (highest / step > 5)
+        step *= highest / step > 25 ? 10 : 2;
+    const double ceiling = std::ceil(highest / step) * step;
+    const double span = most > least ? std::log10(double(most) / least) : 1;
+    const auto px = [&](int entries) {
+        return left + (most > least ? std::log10(double(entries) / least) / span : 0.5) * plotW;
+    };
+    const auto py = [&](double ms) { return top + plotH - ms / ceiling * plotH; };
+    svg += QStringLiteral("<g stroke=\"#888\"><line x1=\"%1\" y1=\"%2\" x2=\"%1\" y2=\"%3\"/>"
+                          "<line x1=\"%1\" y1=\"%3\" x2=\"%4\" y2=\"%3\"/></g>\n")
+               .arg(left)
+               .arg(top)
+               .arg(top + plotH)
+               .arg(left + plotW);
+    for (double v = 0; v <= ceiling + step / 2; v += step)
+        svg += QStringLiteral("<text x=\"%1\" y=\"%2\" text-anchor=\"end\">%3 ms</text>\n")
+                   .arg(left - 4)
+                   .arg(py(v) + 4, 0, 'f', 1)
+                   .arg(v);
+    std::vector<int> sizes;
+    for (const Line& line : lines)
+        for (const auto& point : line.points)
+            if (std::find(sizes.begin(), sizes.end(), point.first) == sizes.end())
+                sizes.push_back(point.first);
+    for (const int n : sizes)
+        svg += QStringLiteral("<text x=\"%1\" y=\"%2\" text-anchor=\"middle\">%3</text>\n")
+                   .arg(px(n), 0, 'f', 1)
+                   .arg(top + plotH + 16)
+                   .arg(n);
+    svg += QStringLiteral("<text x=\"%1\" y=\"%2\" text-anchor=\"middle\">entries</text>\n")
+               .arg(left + plotW / 2, 0, 'f', 1)
+               .arg(height - 6);
+    int legend = 0;
+    const auto label = [&](const QString& colour, const QString& text, bool dashed) {
+        const double y = top + 10 + 16 * legend++;
+        svg += QStringLiteral(
+            "<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%2\" stroke=\"%4\" stroke-width=\"2\"%5/>"
+            "<text x=\"%6\" y=\"%7\">%8</text>\n")
+                   .arg(left + plotW + 10)
+                   .arg(y, 0, 'f', 1)
+                   .arg(left + plotW + 28)
+                   .arg(colour, dashed ? QStringLiteral(" stroke-dasharray=\"4 3\"") : QString())
+                   .arg(left + plotW + 32)
+                   .arg(y + 4, 0, 'f', 1)
+                   .arg(text);
+    };
+    if (bareLevel >= 0) {
+        svg += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%2\" stroke=\"#555\" "
+                              "stroke-dasharray=\"4 3\"/>\n")
+                   .arg(left)
+                   .arg(py(bareLevel), 0, 'f', 1)
+                   .arg(left + plotW);
+        label(QStringLiteral("#555"), QStringLiteral("bare Qt"), true);
+    }
+    for (Line& line : lines) {
+        if (line.points.empty())
+            continue;
+        std::sort(line.points.begin(), line.points.end());
+        QString path;
+        for (const auto& [n, ms] : line.points) {
+            path += QStringLiteral("%1,%2 ").arg(px(n), 0, 'f', 1).arg(py(ms), 0, 'f', 1);
+            svg += QStringLiteral("<circle cx=\"%1\" cy=\"%2\" r=\"3\" fill=\"%3\"/>\n")
+                       .arg(px(n), 0, 'f', 1)
+                       .arg(py(ms), 0, 'f', 1)
+                       .arg(line.colour);
+        }
+        svg += QStringLiteral("<polyline points=\"%1\" fill=\"none\" stroke=\"%2\" stroke-width=\"2\"/>\n")
+                   .arg(path.trimmed(), line.colour);
+        label(line.colour,
+            line.family == QLatin1String("velk")       ? QStringLiteral("VelkLauncher")
+                : line.family == QLatin1String("rofi") ? QStringLiteral("rofi")
+                                                       : QStringLiteral("xfce4-appfinder"),
+            false);
+    }
+    svg += QStringLiteral("</svg>\n");
+    return svg.toUtf8();
 }

@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 // The samples of one benchmark run and the Markdown report made from them.
@@ -36,6 +37,13 @@ public:
     void setSetup(const QString& text) { setup = text; }
 
     QByteArray markdown() const;
+    // A small plot of one time figure against the number of entries, a line
+    // per program (the bare window's as a level line), as an SVG picture.
+    QByteArray svgPlot(Figure figure, const QString& title) const;
+    // The figures svgPlot() is made for, with the names their files get.
+    static QList<std::pair<Figure, QString>> plottedFigures();
+    // Where markdown() says the plots are, beside the report.
+    void setPlotPrefix(const QString& prefix) { plotPrefix = prefix; }
 
 private:
     struct Stats {
@@ -52,4 +60,5 @@ private:
     QMap<QString, QMap<int, std::vector<double>>> samples;
     QStringList notes;
     QString setup;
+    QString plotPrefix;
 };

@@ -15,7 +15,7 @@ if [ -z "${VTEST_INSIDE:-}" ]; then
     # A tree without a build system (binaries kept from an earlier build) is used as it is.
     if [ -f "$build/CMakeCache.txt" ]; then
         cmake -S "$top" -B "$build" -DVELK_BENCH=ON >/dev/null
-        cmake --build "$build" --target VelkLauncher velk_skins velk-bench velk-bench-barewindow
+        cmake --build "$build" --target VelkLauncher velk_skins velk-bench velk-bench-barewindow velk-bench-update
     fi
     missing=()
     command -v rofi >/dev/null || missing+=(rofi)
@@ -55,5 +55,57 @@ status=0
     --rofi "$(command -v rofi)" --appfinder "$(command -v xfce4-appfinder)" \
     --setup "$setup" --shots "$build/bench-shots" --out "$build/bench-report.md" "$@" || status=$?
 [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null
+
+# The GUI thread's own share of each interaction, measured inside the
+# launcher's process (velk-bench-update), in the same run; the peers cannot
+# be measured that way.
+if [ $status = 0 ]; then
+    sizes=100,4000,10000
+    args=("$@")
+    for ((i = 0; i + 1 < ${#args[@]}; i++)); do
+        [ "${args[i]}" = --sizes ] && sizes=${args[i + 1]}
+    done
+    {
+        echo
+        echo "## GUI thread, inside the launcher (velk-bench-update)"
+        echo
+        echo "Thread CPU time of the GUI thread from the event to the end of the paint that follows,"
+        echo "median of 20 (wall-clock median in brackets). update: one program installed (a desktop entry"
+        echo "renamed into place) or removed, through the catalogue watcher; reload: a reload with nothing"
+        echo "changed; folder: opened (after the double-click wait) and closed; search: first key and Escape."
+        echo
+        header="| | $(tr , '\n' <<<"$sizes" | sed 's/$/ entries/' | paste -sd '|' | sed 's/|/ | /g') |"
+        echo "$header"
+        echo "|---|$(tr , '\n' <<<"$sizes" | sed 's/.*/---/' | paste -sd '|')|"
+        for action in update reload tab highlight folder search; do
+            declare -A row=()
+            names=()
+            for n in ${sizes//,/ }; do
+                out=$("$build/bench/velk-bench-update" --runs 10 --entries "$n" --action "$action" 2>/dev/null) || continue
+                while IFS= read -r line; do
+                    case "$line" in
+                        *" runs)") what=${line% (*} ;;
+                        "  wall "*) wall=$(awk '{print $3}' <<<"$line") ;;
+                        "  thread CPU "*)
+                            [[ " ${names[*]} " == *" $what "* ]] || names+=("$what")
+                            row["$what/$n"]="$(awk '{print $4}' <<<"$line") ms ($wall)" ;;
+                        "resident memory: "*) row["memory/$n"]=${line#resident memory: } ;;
+                    esac
+                done <<<"$out"
+            done
+            for what in "${names[@]}"; do
+                line="| $what |"
+                for n in ${sizes//,/ }; do line+=" ${row[$what/$n]:-–} |"; done
+                echo "$line"
+            done
+            if [ "$action" = reload ]; then
+                line="| resident memory, after 20 reloads |"
+                for n in ${sizes//,/ }; do line+=" ${row[memory/$n]:-–} |"; done
+                echo "$line"
+            fi
+            unset row
+        done
+    } >>"$build/bench-report.md"
+fi
 [ $status = 0 ] && echo "report: $build/bench-report.md"
 exit $status

@@ -12,7 +12,9 @@
 // program's settled picture (found once beforehand by letting it settle),
 // and the process's peak and current resident memory. For the launcher also
 // the time from a real Tab key press to the next tab's settled picture, and
-// from SIGUSR1 to the reloaded picture, over 100 of each per session. For
+// 100 reloads asked for by SIGUSR1 (timed inside the launcher by
+// velk-bench-update, since a reload that keeps everything in place shows
+// nothing new), for the memory after them, per session. For
 // the launcher and the peers that search as they are typed into, the time
 // from a real key press to the results' picture: the first key of a search
 // ("4", which a third of the generated names hold) and the next ("2"), over
@@ -29,6 +31,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QSaveFile>
 #include <QThread>
@@ -359,16 +362,14 @@ void Runner::timedRun(Subject& subject, bool session)
             QThread::msleep(300);
             report.add(key, BenchReport::AfterTabsMemory, memory(pid, "VmRSS:"));
         }
+        // A reload keeps the tab, folder and highlight and shows nothing new
+        // when nothing changed, so its end cannot be seen on the screen: it
+        // is timed inside the launcher (velk-bench-update); here the
+        // reloads are only made, for the memory after them.
         for (int i = 1; ok && i <= reloads; ++i) {
-            probe.pressKey(XK_Right);
-            ok = probe.waitFor(subject.moved, 30000);
-            clock.restart();
             kill(pid, SIGUSR1);
-            ok = ok && probe.waitFor(subject.first, 30000);
-            if (ok)
-                report.add(key, BenchReport::Reload, ms(clock));
-            if (ok && trace)
-                std::fprintf(stderr, "velk-bench: %s: reload %d: %.2f ms\n", qPrintable(key), i, ms(clock));
+            QThread::msleep(250);
+            ok = probe.waitFor(subject.first, 30000);
         }
         if (ok) {
             QThread::msleep(300);
@@ -510,12 +511,29 @@ int main(int argc, char** argv)
             .arg(tabChanges)
             .arg(reloads)
             .arg(QDateTime::currentDateTimeUtc().toString(Qt::ISODate)));
-    const QByteArray text = report.markdown();
-    QSaveFile file(out);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        std::fprintf(stderr, "velk-bench: cannot write %s\n", qPrintable(out));
-        return 1;
+    // The plots lie beside the report, named after it.
+    const QFileInfo outInfo(out);
+    const QString plotPrefix = outInfo.completeBaseName();
+    report.setPlotPrefix(plotPrefix);
+    const auto save = [](const QString& path, const QByteArray& data) {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+            std::fprintf(stderr, "velk-bench: cannot write %s\n", qPrintable(path));
+            return false;
+        }
+        return true;
+    };
+    const QStringList plotTitles { QStringLiteral("First complete frame"), QStringLiteral("Tab change"),
+        QStringLiteral("Reload (SIGUSR1)"), QStringLiteral("Search, first key") };
+    int plot = 0;
+    for (const auto& [figure, name] : BenchReport::plottedFigures()) {
+        if (!save(outInfo.dir().filePath(QStringLiteral("%1-%2.svg").arg(plotPrefix, name)),
+                report.svgPlot(figure, plotTitles.value(plot++))))
+            return 1;
     }
+    const QByteArray text = report.markdown();
+    if (!save(out, text))
+        return 1;
     std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
     return 0;
 }

@@ -40,12 +40,15 @@ public:
     // was stored (it was not new, or the file could not be written).
     bool started(const QString& name);
 
+    // Writes what is known now, changed or not; false when it could not be
+    // written. (A copy brought up to date on another thread writes by itself.)
+    bool write() const;
+
 private:
     struct Program {
         qint64 since = 0;
         bool fresh = false; // new, not yet started
     };
-    bool write() const;
 
     QHash<QString, Program> programs;
     // Nothing read: the next update is a first look.

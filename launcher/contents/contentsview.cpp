@@ -172,7 +172,16 @@ QByteArray ContentsView::cellStamp(const CategoryItem& entry, const ApplicationI
     return stamp;
 }
 
-void ContentsView::reload(SimpleSettings* newSettings, const QString& tabLabel, const QStringList* installed)
+std::optional<NewPrograms> ContentsView::newProgramsCopy()
+{
+    if (!markingNew)
+        return std::nullopt;
+    copiedMarksVersion = marksVersion;
+    return newPrograms;
+}
+
+void ContentsView::reload(SimpleSettings* newSettings, const QString& tabLabel, const QStringList* installed,
+    std::optional<NewPrograms> marks)
 {
     // Entries are matched by identity, not by place: the page may have
     // changed around the one highlighted.
@@ -193,7 +202,15 @@ void ContentsView::reload(SimpleSettings* newSettings, const QString& tabLabel, 
     } done { this };
     settings = newSettings;
     search->reload(settings);
-    noticeInstalled(installed);
+    if (marks && markingNew && installed && copiedMarksVersion == marksVersion) {
+        newPrograms = std::move(*marks);
+        ++marksVersion;
+    } else {
+        noticeInstalled(installed);
+        // The copy wrote the file from what it knew: what the view knows goes over it.
+        if (marks && markingNew)
+            newPrograms.write();
+    }
     // Pictures may have changed along with the settings.
     backgrounds->dropChanged();
     loadBarImages();
@@ -246,6 +263,7 @@ void ContentsView::markNewPrograms()
 {
     markingNew = true;
     newPrograms.load();
+    ++marksVersion;
     noticeInstalled();
     // Cells made before knew nothing of it.
     for (const auto& [n, cell] : cells) {
@@ -278,6 +296,7 @@ void ContentsView::noticeInstalled(const QStringList* installed)
 {
     if (!markingNew || !settings)
         return;
+    ++marksVersion;
     newPrograms.update(
         installed ? *installed : installedPrograms(*settings), QDateTime::currentSecsSinceEpoch());
 }
@@ -727,6 +746,7 @@ void ContentsView::slotLaunch(ApplicationItem* item)
             if (markingNew && cell->applicationItem() == item) {
                 cell->setMarkedNew(false);
                 newPrograms.started(entries[size_t(n)]->shortcut);
+                ++marksVersion;
             }
         }
         emit launch(item);

@@ -16,6 +16,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct ApplicationItem;
@@ -55,7 +56,13 @@ public:
     // found off the GUI thread. Cells of entries that did not change (the
     // same record, the same desktop entry and picture files) are kept as
     // they are rather than made again.
-    void reload(SimpleSettings* settings, const QString& tabLabel, const QStringList* installed = nullptr);
+    // `marks`, when given, is newProgramsCopy() brought up to date with
+    // `installed` (and written) off the GUI thread; it is taken unless the
+    // view's own marks changed meanwhile.
+    void reload(SimpleSettings* settings, const QString& tabLabel, const QStringList* installed = nullptr,
+        std::optional<NewPrograms> marks = std::nullopt);
+    // The view's new marks for a reload to update, when it keeps them.
+    std::optional<NewPrograms> newProgramsCopy();
     // The programs of `settings` this machine has, as the new marks count
     // them; may run on any thread.
     static QStringList installedPrograms(const SimpleSettings& settings);
@@ -176,6 +183,9 @@ private:
     // Programs installed since the user last looked are marked on their cells.
     NewPrograms newPrograms;
     bool markingNew = false;
+    // Counts the changes of newPrograms, and the one newProgramsCopy() saw.
+    int marksVersion = 0;
+    int copiedMarksVersion = -1;
     std::unique_ptr<BackgroundCache> backgrounds;
     PageComposition page;
     // What the container shows of the page's picture (inside a folder with the

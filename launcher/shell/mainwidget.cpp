@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -35,6 +36,7 @@
 
 #include <malloc.h>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -90,8 +92,10 @@ MainWidget::MainWidget(QWidget* parent, const char* name, Qt::WindowFlags f)
 struct MainWidget::Loading {
     std::unique_ptr<SimpleSettings> settings = std::make_unique<SimpleSettings>();
     bool read = false;
-    // The programs of the new catalogue this machine has, for the new marks.
+    // The programs of the new catalogue this machine has, and the new
+    // marks brought up to date with them.
     QStringList installed;
+    std::optional<NewPrograms> marks;
 };
 
 MainWidget::~MainWidget()
@@ -195,10 +199,14 @@ void MainWidget::reload()
     // Reading thousands of desktop entries takes longer than a frame: the
     // window goes on answering meanwhile, showing the catalogue it has.
     auto job = std::make_shared<Loading>();
+    if (contentsView)
+        job->marks = contentsView->newProgramsCopy();
     loader.reset(QThread::create([job] {
         job->read = loadSettings(job->settings.get());
         if (job->read)
             job->installed = ContentsView::installedPrograms(*job->settings);
+        if (job->read && job->marks)
+            job->marks->update(job->installed, QDateTime::currentSecsSinceEpoch());
     }));
     connect(loader.get(), &QThread::finished, this, [this, job] { finishReload(job); });
     loader->start();
@@ -222,7 +230,8 @@ void MainWidget::finishReload(const std::shared_ptr<Loading>& job)
             // The tab bar keeps its tab by label and reports no change of tab;
             // the view shows the tab the bar has.
             sessionControl->setSettings(settings.get());
-            contentsView->reload(settings.get(), tabBar->reload(settings.get()), &job->installed);
+            contentsView->reload(
+                settings.get(), tabBar->reload(settings.get()), &job->installed, std::move(job->marks));
             placeSessionControl();
         }
         // The old catalogue is thousands of small blocks, freed off the GUI
