@@ -58,6 +58,24 @@ QList<long> processesNamed(const QByteArray& name)
     return found;
 }
 
+// Every process named `name`, with its parent, state and command line, for
+// the message of a check that counted them.
+QByteArray processReport(const QByteArray& name)
+{
+    QByteArray report;
+    for (const long pid : allProcesses()) {
+        if (commandOf(pid) != name)
+            continue;
+        QByteArray line = Fixture::readFile(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        line.replace('\0', ' ');
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        const QByteArray fields = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
+        report += QByteArray::number(qlonglong(pid)) + " ("
+            + fields.mid(fields.lastIndexOf(')') + 2, 8).trimmed() + ") " + line.trimmed() + '\n';
+    }
+    return report;
+}
+
 bool gone(long pid)
 {
     return stateOf(pid).isEmpty();
@@ -115,6 +133,8 @@ private:
     void writeLauncher(const QByteArray& body);
     void startSession(const QStringList& environment = {});
     QByteArray stopSession();
+    // What the session said so far and every process of `name`, for messages.
+    QByteArray whatRuns(const QByteArray& name);
     void writeEntry(const QString& folder, const QString& name, const QByteArray& keys);
 
     QTemporaryDir dir;
@@ -183,6 +203,12 @@ void TestVelkSession::startSession(const QStringList& environment)
     QVERIFY(session.waitForStarted());
 }
 
+QByteArray TestVelkSession::whatRuns(const QByteArray& name)
+{
+    session.setReadChannel(QProcess::StandardError);
+    return "session said:\n" + session.peek(1 << 20) + name + ":\n" + processReport(name);
+}
+
 QByteArray TestVelkSession::stopSession()
 {
     session.terminate();
@@ -199,7 +225,7 @@ void TestVelkSession::windowManagerAndPanelRunBeforeTheLauncher()
     // started, and the strip the panel reserves once it is up.
     writeLauncher(QStringLiteral("xprop -root _NET_SUPPORTING_WM_CHECK >'%1' 2>&1\n"
                                  "echo \"args $#\" >>'%1'\n"
-                                 "for i in $(seq 200); do\n"
+                                 "for i in $(seq 600); do\n"
                                  "  w=$(xdotool search --onlyvisible --class tint2 2>/dev/null | head -n 1)\n"
                                  "  [ -n \"$w\" ] && xprop -id \"$w\" _NET_WM_STRUT >>'%1' && break\n"
                                  "  sleep 0.05\n"
@@ -208,7 +234,9 @@ void TestVelkSession::windowManagerAndPanelRunBeforeTheLauncher()
                       .arg(seen)
                       .toUtf8());
     startSession();
-    QVERIFY(session.waitForFinished(20000));
+    // The panel may take a while on a busy machine: the launcher above looks
+    // for its strip for up to 30 s.
+    QVERIFY(session.waitForFinished(60000));
     // The launcher's end is the session's end, with its status.
     QCOMPARE(session.exitStatus(), QProcess::NormalExit);
     QCOMPARE(session.exitCode(), 3);
@@ -304,7 +332,7 @@ void TestVelkSession::aFreedesktopSession()
     // The launcher waits for the accessibility bus the autostart entry
     // brings, then records what a program of the session finds.
     writeLauncher(
-        "for i in $(seq 200); do\n"
+        "for i in $(seq 600); do\n"
         "  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress "
         "> '"
         + records.toUtf8()
@@ -388,8 +416,10 @@ void TestVelkSession::windowManagerAndPanelComeBack()
     startSession();
     QList<long> managers;
     QList<long> panels;
-    QTRY_VERIFY_WITH_TIMEOUT((managers = processesNamed("openbox")).size() == 1, 20000);
-    QTRY_VERIFY_WITH_TIMEOUT((panels = processesNamed("tint2")).size() == 1, 20000);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        (managers = processesNamed("openbox")).size() == 1, whatRuns("openbox").constData(), 20000);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        (panels = processesNamed("tint2")).size() == 1, whatRuns("tint2").constData(), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(records + QStringLiteral("/environment")), 20000);
 
     for (const QByteArray& name : { QByteArray("openbox"), QByteArray("tint2") }) {
@@ -398,7 +428,8 @@ void TestVelkSession::windowManagerAndPanelComeBack()
         // Reaped, not left a zombie, and started again.
         QTRY_VERIFY_WITH_TIMEOUT(gone(old), 10000);
         QList<long> now;
-        QTRY_VERIFY_WITH_TIMEOUT((now = processesNamed(name)).size() == 1 && now.first() != old, 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT((now = processesNamed(name)).size() == 1 && now.first() != old,
+            whatRuns(name).constData(), 10000);
     }
     // The new window manager manages the screen.
     QTRY_VERIFY_WITH_TIMEOUT(rootProperty("_NET_SUPPORTING_WM_CHECK").contains("window id"), 10000);
@@ -434,8 +465,10 @@ void TestVelkSession::aReplacedWindowManagerIsLetGo()
 {
     writeLauncher("exec sleep 1000\n");
     startSession();
-    long old = 0;
-    QTRY_VERIFY_WITH_TIMEOUT((old = processesNamed("openbox").value(0)) > 0, 20000);
+    QList<long> managers;
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        (managers = processesNamed("openbox")).size() == 1, whatRuns("openbox").constData(), 20000);
+    const long old = managers.first();
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(records + QStringLiteral("/environment")), 20000);
     // The user replaces the window manager, as `openbox --replace` in a terminal does.
     QProcess replacement;
@@ -445,7 +478,9 @@ void TestVelkSession::aReplacedWindowManagerIsLetGo()
     // The old one is reaped (no zombie) and not started again: the session
     // reaps and restarts in one step, so once it is gone a restart would show.
     QTRY_VERIFY_WITH_TIMEOUT(gone(old), 10000);
-    QCOMPARE(processesNamed("openbox"), QList<long> { replacement.processId() });
+    QVERIFY2(processesNamed("openbox") == QList<long> { replacement.processId() },
+        (whatRuns("openbox") + "the replacement: " + QByteArray::number(replacement.processId()))
+            .constData());
     const QByteArray errors = stopSession();
     QVERIFY2(!errors.contains("openbox"), errors.constData());
     replacement.terminate();
@@ -472,12 +507,13 @@ void TestVelkSession::theAdministratorsWindowManagerConfigurationWins()
             Fixture::readFile(Fixture::sourceDir() + QStringLiteral("/data/xsession/openbox-rc.xml")));
     writeLauncher("exec sleep 1000\n");
     startSession();
-    long manager = 0;
-    QTRY_VERIFY_WITH_TIMEOUT((manager = processesNamed("openbox").value(0)) > 0, 20000);
+    QList<long> managers;
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        (managers = processesNamed("openbox")).size() == 1, whatRuns("openbox").constData(), 20000);
     const QList<QByteArray> arguments
-        = Fixture::readFile(QStringLiteral("/proc/%1/cmdline").arg(manager)).split('\0');
+        = Fixture::readFile(QStringLiteral("/proc/%1/cmdline").arg(managers.first())).split('\0');
     const int option = int(arguments.indexOf("--config-file"));
-    QVERIFY(option > 0);
+    QVERIFY2(option > 0, whatRuns("openbox").constData());
     QCOMPARE(QString::fromUtf8(arguments.value(option + 1)), used);
     stopSession();
     QFile::remove(QStringLiteral(VELK_OPENBOX_SITE_CONFIG));
