@@ -97,6 +97,7 @@ SessionControl::~SessionControl()
 void SessionControl::setSettings(const SimpleSettings* settings)
 {
     m_settings = settings;
+    updateOffers();
     loadSkin();
     if (m_dialog)
         m_dialog->setPalette(sessionPalette(settings));
@@ -122,11 +123,43 @@ QAction* SessionControl::action(Choice choice) const
     return entry->isVisible() ? entry : nullptr;
 }
 
+bool SessionControl::allowedBySite(Choice choice) const
+{
+    if (!m_settings)
+        return true;
+    switch (choice) {
+    case Choice::Lock:
+        return m_settings->site.lock;
+    case Choice::LogOut:
+        return m_settings->site.logout;
+    case Choice::Restart:
+        return m_settings->site.restart;
+    case Choice::ShutDown:
+        return m_settings->site.shutdown;
+    }
+    return false;
+}
+
+bool SessionControl::offersAnything() const
+{
+    for (const QAction* entry : m_actions)
+        if (entry->isVisible())
+            return true;
+    return false;
+}
+
 void SessionControl::updateOffers()
 {
-    m_actions[indexOf(Choice::LogOut)]->setVisible(SessionProgram::fromEnvironment() > 0);
-    m_actions[indexOf(Choice::Restart)]->setVisible(m_logind->isOffered(LogindClient::Action::Reboot));
-    m_actions[indexOf(Choice::ShutDown)]->setVisible(m_logind->isOffered(LogindClient::Action::PowerOff));
+    const bool before = offersAnything();
+    const auto offer = [this](Choice choice, bool possible) {
+        m_actions[indexOf(choice)]->setVisible(possible && allowedBySite(choice));
+    };
+    offer(Choice::Lock, true);
+    offer(Choice::LogOut, SessionProgram::fromEnvironment() > 0);
+    offer(Choice::Restart, m_logind->isOffered(LogindClient::Action::Reboot));
+    offer(Choice::ShutDown, m_logind->isOffered(LogindClient::Action::PowerOff));
+    if (offersAnything() != before)
+        Q_EMIT offersChanged();
 }
 
 QSize SessionControl::sizeHint() const
@@ -140,12 +173,19 @@ void SessionControl::openMenu()
 {
     if (m_menu->isVisible())
         return;
+    updateOffers();
+    QAction* first = nullptr;
+    for (QAction* entry : m_actions)
+        if (!first && entry->isVisible())
+            first = entry;
+    if (!first)
+        return;
     QWidget* focus = QApplication::focusWidget();
     m_focusBefore = focus != this ? focus : nullptr;
     m_menu->popup(mapToGlobal(QPoint(0, height())));
     // The keyboard is in the menu at once, its first entry highlighted, so
     // a screen reader says where the user is.
-    m_menu->setActiveAction(m_actions[indexOf(Choice::Lock)]);
+    m_menu->setActiveAction(first);
     update();
 }
 
@@ -179,6 +219,9 @@ void SessionControl::ask(Choice choice)
 
 void SessionControl::carryOut(Choice choice)
 {
+    // The site may have taken the entry away while its question was open.
+    if (!allowedBySite(choice))
+        return;
     switch (choice) {
     case Choice::Lock:
         Q_EMIT lockRequested();

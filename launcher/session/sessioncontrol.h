@@ -22,6 +22,8 @@ struct SimpleSettings;
 // Lock is only asked for (lockRequested()); the shell owns the lock page.
 // Log out is offered only when a session program to end is known
 // (SessionProgram), Restart and Shut down only where logind allows them.
+// The site's administrator may take any of the four away; with none left
+// to offer there is no control at all (offersAnything()).
 class SessionControl : public QAbstractButton {
     Q_OBJECT
 
@@ -36,7 +38,11 @@ public:
     // The catalogue after a reload: the control is drawn from its skin.
     void setSettings(const SimpleSettings* settings);
 
-    // Opens the menu below the control with the keyboard in it.
+    // Whether any entry is offered now; the shell shows the control only
+    // then, and hears of a change by offersChanged().
+    bool offersAnything() const;
+    // Opens the menu below the control with the keyboard in it; nothing
+    // while no entry is offered.
     void openMenu();
     QMenu* menu() const { return m_menu; }
     // The menu entry of a choice, null while it is not offered.
@@ -52,6 +58,7 @@ public:
 
 Q_SIGNALS:
     void lockRequested();
+    void offersChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -64,6 +71,7 @@ protected:
 private:
     void loadSkin();
     void updateOffers();
+    bool allowedBySite(Choice choice) const;
     void ask(Choice choice);
     void carryOut(Choice choice);
     void showRefusal(LogindClient::Action action, const QString& reason);

@@ -29,6 +29,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
 #include <QThread>
@@ -161,6 +162,7 @@ void MainWidget::initialize()
     // Not in the layout: it lies over the tab bar's strip.
     sessionControl = new SessionControl(settings.get(), this);
     sessionControl->hide();
+    connect(sessionControl, &SessionControl::offersChanged, this, &MainWidget::placeSessionControl);
 
     // The session start removes the login marker.
     if (!login)
@@ -271,29 +273,42 @@ void MainWidget::showLauncher()
     connectViews();
     desktopShown = true;
     tabBar->installEventFilter(this);
-    sessionControl->show();
-    sessionControl->raise();
+    startSessionKeys();
     placeSessionControl();
-    if (!locker) {
-        locker = new ScreenLocker([this] { return settings.get(); }, this);
-        connect(sessionControl, &SessionControl::lockRequested, locker, &ScreenLocker::lock);
-        connect(locker, &ScreenLocker::locked, sessionControl, &SessionControl::dismiss);
-        connect(locker, &ScreenLocker::unlocked, this, [this] { activateWindow(); });
-        connect(
-            locker, &ScreenLocker::desktopKeyPressed, this, [] { DesktopReveal::showDesktop(appDisplay()); });
-        // Return starts only cells the user can see.
-        qApp->installEventFilter(this);
-        connect(locker, &ScreenLocker::sessionMenuPressed, this, [this] {
-            activateWindow();
-            sessionControl->openMenu();
-        });
-    }
     followWorkArea();
     // No tab: none of the layout's programs is installed, which the view says.
     contentsView->slotTabChanged(tabBar->count() > 0 ? tabBar->tabText(0) : QString());
     for (const QByteArray& command : sessionHelperCommands())
         startCommand(command);
     finishCommands();
+}
+
+void MainWidget::startSessionKeys()
+{
+    if (locker)
+        return;
+    locker = new ScreenLocker([this] { return settings.get(); }, this);
+    connect(sessionControl, &SessionControl::lockRequested, locker, &ScreenLocker::lock);
+    connect(locker, &ScreenLocker::locked, sessionControl, &SessionControl::dismiss);
+    connect(locker, &ScreenLocker::unlocked, this, [this] {
+        if (desktopShown)
+            activateWindow();
+    });
+    // A kiosk has no desktop to show: the key would only hide its program.
+    connect(locker, &ScreenLocker::desktopKeyPressed, this, [this] {
+        if (desktopShown)
+            DesktopReveal::showDesktop(appDisplay());
+    });
+    // Return starts only cells the user can see.
+    qApp->installEventFilter(this);
+    connect(locker, &ScreenLocker::sessionMenuPressed, this, [this] {
+        // With none of the entries offered the key does nothing, not even
+        // take the keyboard from the program that has it.
+        if (!sessionControl->offersAnything())
+            return;
+        activateWindow();
+        sessionControl->openMenu();
+    });
 }
 
 void MainWidget::showKiosk()
@@ -328,6 +343,10 @@ void MainWidget::showKiosk()
         kioskMessage->show();
     });
     kiosk->start();
+    // The only way out of a kiosk: the session's keys and the control on the
+    // bare page, with the entries the site leaves.
+    startSessionKeys();
+    placeSessionControl();
 }
 
 void MainWidget::startSession()
@@ -406,6 +425,18 @@ void MainWidget::placeSessionControl()
 {
     if (!sessionControl || !tabBar)
         return;
+    const bool shown = (desktopShown || kiosk) && sessionControl->offersAnything();
+    sessionControl->setVisible(shown);
+    if (!shown)
+        return;
+    sessionControl->raise();
+    if (!desktopShown) {
+        // The kiosk's page has no tab bar: the control keeps its place at
+        // the top right, where the program's end leaves it in sight.
+        const QSize size = sessionControl->sizeHint();
+        sessionControl->setGeometry(QRect(QPoint(width() - 5 - size.width(), 0), size));
+        return;
+    }
     const QSize size(sessionControl->sizeHint().width(), tabBar->height());
     // A small gap keeps the two apart, as the bar keeps its tabs.
     const QPoint topRight = tabBar->geometry().topLeft() + QPoint(tabBar->helpAreaLeft() - 5, 0);
@@ -472,6 +503,17 @@ void MainWidget::showEvent(QShowEvent* event)
             ::prepareWindowRole(appDisplay(), winId(), Desktop);
     }
     QWidget::showEvent(event);
+}
+
+void MainWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The launcher's control follows the tab bar; a kiosk's the page.
+    if (kiosk) {
+        placeSessionControl();
+        if (kioskMessage)
+            kioskMessage->setGeometry(rect().adjusted(width() / 8, 0, -width() / 8, 0));
+    }
 }
 
 void MainWidget::closeEvent(QCloseEvent* event)

@@ -18,6 +18,7 @@ class LoginPage;
 class MainTabBar;
 class QCloseEvent;
 class QScreen;
+class QResizeEvent;
 class QShowEvent;
 class QThread;
 class QVBoxLayout;
@@ -56,7 +57,7 @@ public:
     MainTabBar* mainTabBar() const { return tabBar; }
     ContentsView* mainContentsView() const { return contentsView; }
     SessionControl* mainSessionControl() const { return sessionControl; }
-    // Null until the launcher is shown.
+    // Null until the launcher or the kiosk is shown.
     ScreenLocker* screenLocker() const { return locker; }
 
     bool eventFilter(QObject* object, QEvent* event) override;
@@ -79,6 +80,7 @@ Q_SIGNALS:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private Q_SLOTS:
     void slotScreenResized(int screen);
@@ -88,8 +90,12 @@ private:
     // the panels' strips.
     void followWorkArea();
     void connectViews();
-    // The session control stands in the tab bar's strip, left of Help.
+    // The session control stands in the tab bar's strip, left of Help (at
+    // the top right of a kiosk's page); shown only where the site offers
+    // any of its entries.
     void placeSessionControl();
+    // The lock and session keys, the idle lock, for the launcher and a kiosk.
+    void startSessionKeys();
     // Whether a program covers part of the grid.
     bool gridCovered() const;
 

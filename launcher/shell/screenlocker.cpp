@@ -5,6 +5,7 @@
 #include "regularfile.h"
 #include "screenlock.h"
 #include "sessionkeys.h"
+#include "simplesettings.h"
 #include "windowhints.h"
 
 #include <QTimer>
@@ -80,9 +81,15 @@ int ScreenLocker::idleSeconds()
     return ok && seconds > 0 ? qBound(minIdleSeconds, seconds, maxIdleSeconds) : 0;
 }
 
+bool ScreenLocker::lockOffered() const
+{
+    const SimpleSettings* now = settings ? settings() : nullptr;
+    return !now || now->site.lock;
+}
+
 void ScreenLocker::lock()
 {
-    if (isLocked())
+    if (isLocked() || !lockOffered())
         return;
     auto* lock = new ScreenLock(settings ? settings() : nullptr);
     current = lock;

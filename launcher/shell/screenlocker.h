@@ -16,7 +16,8 @@ struct SimpleSettings;
 // usual lock keys (SessionKeys) and, when the user has set a time, after
 // that long without input. The time is a number of seconds in
 // "$HOME/.VelkLauncher/lockAfterIdle" (as `xset s` takes it; at least 5);
-// without the file, or with 0, the screen never locks by itself.
+// without the file, or with 0, the screen never locks by itself. Where the
+// site's administrator does not offer locking, none of these locks.
 class ScreenLocker : public QObject {
     Q_OBJECT
 
@@ -32,6 +33,7 @@ public:
     static int idleSeconds();
 
 public Q_SLOTS:
+    // Nothing where the site does not offer locking.
     void lock();
 
 Q_SIGNALS:
@@ -43,6 +45,7 @@ Q_SIGNALS:
     void desktopKeyPressed();
 
 private:
+    bool lockOffered() const;
     void scheduleIdleCheck(qint64 afterMs);
     void checkIdle();
 

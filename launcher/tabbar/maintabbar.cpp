@@ -251,8 +251,15 @@ QRect MainTabBar::helpArea() const
     return helpToolTipRect;
 }
 
+bool MainTabBar::helpOffered() const
+{
+    return !settings || settings->site.help;
+}
+
 int MainTabBar::helpAreaLeft() const
 {
+    if (!helpOffered())
+        return width();
     // As paintEvent() measures it.
     return width() - 3 - logicalWidth(helpPixmap) - measure(tr("Help")).width() - iconGap;
 }
@@ -343,6 +350,10 @@ void MainTabBar::paintEvent(QPaintEvent*)
     if (c != last)
         painter.drawPixmap(tabs[last].rect.right() + 1, 0, tabDividerPixmap);
 
+    helpLeft = helpRight = -1;
+    helpToolTipRect = QRect();
+    if (!helpOffered())
+        return;
     const int w = width();
     const int h = height();
     painter.setFont(tabFont);
@@ -394,6 +405,8 @@ void MainTabBar::slotNextTab(bool backTab)
 
 void MainTabBar::slotLaunchHelp()
 {
+    if (!helpOffered())
+        return;
     helpLauncher->launchHelp();
 }
 
@@ -512,7 +525,7 @@ bool MainTabBar::event(QEvent* event)
 void MainTabBar::mousePressEvent(QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
-    if (event->button() == Qt::LeftButton && pos.x() >= helpLeft && pos.x() <= helpRight)
+    if (event->button() == Qt::LeftButton && helpLeft >= 0 && pos.x() >= helpLeft && pos.x() <= helpRight)
         slotLaunchHelp();
 
     // The tab handling proper. QTabBar's own would hit-test its unused

@@ -45,16 +45,22 @@ public:
     // The rectangle the bar gave tab `index` (QTabBar::tabRect() knows only
     // Qt's own, unused geometry); null for an invalid index.
     QRect tabGeometry(int index) const;
-    // The help area as last painted; null before the first paint.
+    // The help area as last painted; null before the first paint and where
+    // help is not offered.
     QRect helpArea() const;
-    // Where the help area starts at the bar's present width, painted or not.
+    // Where the help area starts at the bar's present width, painted or not;
+    // the bar's right end where help is not offered.
     int helpAreaLeft() const;
+    // Whether help is offered at all: the site's administrator may take it
+    // away, and then neither the area, its tooltip nor F1 is there.
+    bool helpOffered() const;
 
 public slots:
     // Makes tab `index` current unless its label equals the current one.
     void setCurrentTab(int index);
     void slotNextTab(bool backTab);
     // Opens the help (see HelpLauncher); its start comes as launch().
+    // Nothing where help is not offered.
     void slotLaunchHelp();
     // Shows the tabs the machine has entries for now: a tab whose every
     // entry is missing is not shown, and comes back once one is installed.

@@ -16,7 +16,7 @@ public:
     {
     }
 
-    bool isValid() const override { return bar && (isHelp() || index < bar->count()); }
+    bool isValid() const override { return bar && (isHelp() ? bar->helpOffered() : index < bar->count()); }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return bar ? bar->window()->windowHandle() : nullptr; }
     QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(bar); }
@@ -122,14 +122,14 @@ MainTabBar* MainTabBarAccessible::bar() const
 
 int MainTabBarAccessible::childCount() const
 {
-    // The tabs, then the help area.
-    return bar()->count() + 1;
+    // The tabs, then the help area where it is offered.
+    return bar()->count() + (bar()->helpOffered() ? 1 : 0);
 }
 
 QAccessibleInterface* MainTabBarAccessible::child(int index) const
 {
     const int count = bar()->count();
-    if (index < 0 || index > count)
+    if (index < 0 || index >= childCount())
         return nullptr;
     // The help area is kept under -1, so it stays the same object however
     // many tabs a reload brings.

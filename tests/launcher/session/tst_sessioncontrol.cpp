@@ -20,6 +20,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTranslator>
@@ -60,6 +61,8 @@ private slots:
     void sessionProgramNamedByTheEnvironment();
     void offersWhatLogindAllows_data();
     void offersWhatLogindAllows();
+    void offersWhatTheSiteLeaves_data();
+    void offersWhatTheSiteLeaves();
     void confirmedRequestsGoToLogindInteractively_data();
     void confirmedRequestsGoToLogindInteractively();
     void escapeCancelsTheQuestion();
@@ -243,6 +246,48 @@ void TestSessionControl::offersWhatLogindAllows()
     QVERIFY(logindCalls().isEmpty());
 }
 
+void TestSessionControl::offersWhatTheSiteLeaves_data()
+{
+    QTest::addColumn<QList<Choice>>("taken");
+    QTest::newRow("restart") << QList<Choice> { Choice::Restart };
+    QTest::newRow("lock and shut down") << QList<Choice> { Choice::Lock, Choice::ShutDown };
+    QTest::newRow("log out") << QList<Choice> { Choice::LogOut };
+    QTest::newRow("all four") << QList<Choice> { Choice::Lock, Choice::LogOut, Choice::Restart,
+        Choice::ShutDown };
+}
+
+// What logind and the session program would allow, less what the site takes;
+// with nothing left the menu does not open.
+void TestSessionControl::offersWhatTheSiteLeaves()
+{
+    QFETCH(QList<Choice>, taken);
+    QProcess sessionProgram;
+    sessionProgram.start(QStringLiteral("sleep"), { QStringLiteral("600") });
+    QVERIFY(sessionProgram.waitForStarted());
+    qputenv("VELK_SESSION_PID", QByteArray::number(sessionProgram.processId()));
+    startLogind(QStringLiteral("yes"), QStringLiteral("yes"));
+    settings.site.lock = !taken.contains(Choice::Lock);
+    settings.site.logout = !taken.contains(Choice::LogOut);
+    settings.site.restart = !taken.contains(Choice::Restart);
+    settings.site.shutdown = !taken.contains(Choice::ShutDown);
+    const auto restore = qScopeGuard([&] {
+        settings.site = SiteConfig();
+        sessionProgram.kill();
+        sessionProgram.waitForFinished();
+    });
+    const auto control = makeControl();
+    QVERIFY(control);
+    for (const Choice choice : { Choice::Lock, Choice::LogOut, Choice::Restart, Choice::ShutDown })
+        QCOMPARE(control->action(choice) == nullptr, taken.contains(choice));
+    QCOMPARE(control->offersAnything(), taken.size() < 4);
+    control->openMenu();
+    QCOMPARE(control->menu()->isVisible(), taken.size() < 4);
+    if (taken.size() < 4) {
+        QVERIFY(control->menu()->activeAction()->isVisible());
+        control->menu()->hide();
+    }
+}
+
 void TestSessionControl::confirmedRequestsGoToLogindInteractively_data()
 {
     QTest::addColumn<Choice>("choice");
@@ -367,7 +412,8 @@ void TestSessionControl::drawnWithTheModesSkin()
     const QImage selected(skin.selTabBackground);
     QVERIFY(!bar.isNull() && !selected.isNull());
 
-    SessionControl control(&skin, nullptr, std::make_unique<LogindClient>(QDBusConnection(QStringLiteral("test system bus"))));
+    SessionControl control(
+        &skin, nullptr, std::make_unique<LogindClient>(QDBusConnection(QStringLiteral("test system bus"))));
     control.resize(control.sizeHint());
     QCOMPARE(control.height(), bar.height());
     const QImage plain = control.grab().toImage();
@@ -400,7 +446,8 @@ void TestSessionControl::speaksGerman()
     QTranslator german;
     QVERIFY(german.load(QStringLiteral(VELK_MESSAGES_DIR "/VelkLauncher_de.qm")));
     QApplication::installTranslator(&german);
-    SessionControl control(&settings, nullptr, std::make_unique<LogindClient>(QDBusConnection(QStringLiteral("test system bus"))));
+    SessionControl control(&settings, nullptr,
+        std::make_unique<LogindClient>(QDBusConnection(QStringLiteral("test system bus"))));
     QApplication::removeTranslator(&german);
     QCOMPARE(control.text(), QStringLiteral("Sitzung"));
     QStringList entries;

@@ -7,6 +7,7 @@
 #include "mainwidget.h"
 #include "paths.h"
 #include "reloadsignal.h"
+#include "screenlocker.h"
 #include "sessioncontrol.h"
 #include "sessionhelpers.h"
 #include "wmready.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QScreen>
@@ -96,6 +98,8 @@ private slots:
     void sessionStartFollowsTheMarkerFiles_data();
     void sessionStartFollowsTheMarkerFiles();
     void tabsFollowWhatIsInstalled();
+    void siteDecidesTheSessionEntries_data();
+    void siteDecidesTheSessionEntries();
 
 private:
     // The window as main() sets it up.
@@ -579,6 +583,89 @@ void TestMainWidget::tabsFollowWhatIsInstalled()
     QTRY_COMPARE_WITH_TIMEOUT(labels(), QStringList { "Play" }, 15000);
     QTRY_VERIFY(!emptyLayoutNote(window->mainContentsView()));
     QCOMPARE(bar->tabText(bar->currentIndex()), QStringLiteral("Play"));
+}
+
+void TestMainWidget::siteDecidesTheSessionEntries_data()
+{
+    QTest::addColumn<QByteArray>("site");
+    QTest::addColumn<bool>("lock");
+    QTest::addColumn<bool>("logOut");
+    QTest::addColumn<bool>("help");
+    QTest::newRow("everything offered") << QByteArray() << true << true << true;
+    QTest::newRow("lock and help taken")
+        << QByteArray("[everyone]\nlock = off\nhelp = off\n") << false << true << false;
+    QTest::newRow("log out taken") << QByteArray("[everyone]\nlogout = off\n") << true << false << true;
+    // Restart and shut down are not offered here anyway (no logind).
+    QTest::newRow("every entry taken")
+        << QByteArray("[everyone]\nlock = off\nlogout = off\nrestart = off\nshutdown = off\n") << false
+        << false << true;
+}
+
+// Each entry of the session control, the lock keys and the help area as the
+// site's file decides, whatever the user's environment and home folder say;
+// with no entry left there is no control and its key does nothing.
+void TestMainWidget::siteDecidesTheSessionEntries()
+{
+    QFETCH(QByteArray, site);
+    QFETCH(bool, lock);
+    QFETCH(bool, logOut);
+    QFETCH(bool, help);
+    QFile::remove(QDir::homePath() + QStringLiteral("/.kdesession"));
+    QVERIFY(Fixture::writeSiteConfig(QLatin1String(Paths::siteConfig), site));
+    const auto noSite = qScopeGuard([] { Fixture::writeSiteConfig(QLatin1String(Paths::siteConfig), ""); });
+    // A user's try at a file of their own that offers everything.
+    Fixture::writeFile(QDir::homePath() + QStringLiteral("/velk/site.conf"), "[everyone]\nlock = on\n");
+    Fixture::EnvGuard configDirs("XDG_CONFIG_DIRS", QDir::homePath().toLocal8Bit());
+    QProcess sessionProgram;
+    sessionProgram.start(QStringLiteral("sleep"), { QStringLiteral("600") });
+    QVERIFY(sessionProgram.waitForStarted());
+    const auto stop = qScopeGuard([&] {
+        sessionProgram.kill();
+        sessionProgram.waitForFinished();
+    });
+    Fixture::EnvGuard sessionPid("VELK_SESSION_PID", QByteArray::number(sessionProgram.processId()));
+
+    MainWidget* window = startWindow();
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window, 20000));
+    SessionControl* control = window->mainSessionControl();
+    MainTabBar* bar = window->mainTabBar();
+    QCOMPARE(bar->helpOffered(), help);
+    QCOMPARE(control->isVisible(), lock || logOut);
+    QCOMPARE(control->action(SessionControl::Choice::Lock) != nullptr, lock);
+    QCOMPARE(control->action(SessionControl::Choice::LogOut) != nullptr, logOut);
+    if (control->isVisible()) {
+        // Where help is gone the control moves to the bar's end.
+        QTRY_VERIFY(control->geometry().right() < bar->mapTo(window, QPoint(bar->helpAreaLeft(), 0)).x());
+        QVERIFY(control->geometry().right() >= bar->mapTo(window, QPoint(bar->helpAreaLeft(), 0)).x() - 8);
+    }
+
+    ScreenLocker* locker = window->screenLocker();
+    QVERIFY(locker);
+    if (lock) {
+        // The lock entry leads to the lock page, asked for as the menu does.
+        emit control->lockRequested();
+        QVERIFY(locker->isLocked());
+        return;
+    }
+    for (const QStringList& modifiers : { QStringList { "Super_L" }, QStringList { "Control_L", "Alt_L" } })
+        XSupport::pressKey("l", modifiers);
+    XSupport::pressKey("XF86ScreenSaver");
+    emit control->lockRequested();
+    // Keys are handled in order: once a later key has had its effect, the
+    // lock keys have had theirs.
+    XSupport::pressKey("Delete", { "Control_L", "Alt_L" });
+    if (logOut) {
+        QTRY_VERIFY(control->menu()->isVisible());
+        QCOMPARE(control->menu()->activeAction(), control->action(SessionControl::Choice::LogOut));
+        control->menu()->hide();
+    } else {
+        XSupport::pressKey("Super_L");
+        QTRY_VERIFY(showingDesktop());
+        QVERIFY(!control->menu()->isVisible());
+        stopShowingDesktop();
+    }
+    QVERIFY(!locker->isLocked());
 }
 
 int main(int argc, char** argv)

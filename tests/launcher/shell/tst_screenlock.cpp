@@ -9,6 +9,7 @@
 #include "screenlock.h"
 #include "screenlocker.h"
 #include "simplesettings.h"
+#include "siteconfig.h"
 #include "wmready.h"
 #include "xsupport.h"
 
@@ -16,8 +17,12 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/scrnsaver.h>
 
 namespace {
 
@@ -46,6 +51,22 @@ bool keyboardFree()
     return grabber.waitForFinished() && grabber.exitCode() == 0;
 }
 
+// Milliseconds since the last input, as the server counts them.
+qint64 serverIdleMs()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return -1;
+    qint64 idle = -1;
+    if (XScreenSaverInfo* info = XScreenSaverAllocInfo()) {
+        if (XScreenSaverQueryInfo(display, DefaultRootWindow(display), info))
+            idle = qint64(info->idle);
+        XFree(info);
+    }
+    XCloseDisplay(display);
+    return idle;
+}
+
 } // namespace
 
 class TestScreenLock : public QObject {
@@ -61,6 +82,7 @@ private slots:
     void lockKeysLock();
     void sessionMenuKeyIsReported();
     void idleTimeLocks();
+    void nothingLocksWhereTheSiteDoesNotOfferIt();
 
 private:
     bool unlock();
@@ -214,6 +236,43 @@ void TestScreenLock::idleTimeLocks()
     QTRY_VERIFY_WITH_TIMEOUT(locker->isLocked(), 20000);
     QVERIFY(clock.elapsed() >= 8000);
     QVERIFY(unlock());
+}
+
+// The site's file, not the user's environment or home folder, says whether
+// the screen may be locked; where not, neither a key, a request nor the idle
+// time locks it.
+void TestScreenLock::nothingLocksWhereTheSiteDoesNotOfferIt()
+{
+    QVERIFY(Fixture::writeSiteConfig(QLatin1String(Paths::siteConfig), "[everyone]\nlock = off\n"));
+    Fixture::writeFile(QDir::homePath() + QStringLiteral("/velk/site.conf"), "[everyone]\nlock = on\n");
+    Fixture::EnvGuard configDirs("XDG_CONFIG_DIRS", QDir::homePath().toLocal8Bit());
+    Fixture::EnvGuard configHome("XDG_CONFIG_HOME", QDir::homePath().toLocal8Bit());
+    settings.site = SiteConfig::forThisUser();
+    const auto restore = qScopeGuard([this] {
+        settings.site = SiteConfig();
+        Fixture::writeSiteConfig(QLatin1String(Paths::siteConfig), "");
+    });
+    delete locker;
+    Fixture::writeFile(QDir::homePath() + QStringLiteral("/.VelkLauncher/lockAfterIdle"), "5\n");
+    locker = new ScreenLocker([this] { return &settings; });
+    QSignalSpy menu(locker, &ScreenLocker::sessionMenuPressed);
+
+    program->activateWindow();
+    QTRY_VERIFY(program->isActiveWindow());
+    XSupport::pressKey("l", { "Super_L" });
+    XSupport::pressKey("l", { "Control_L", "Alt_L" });
+    XSupport::pressKey("XF86ScreenSaver");
+    locker->lock();
+    // The session keys are handled in order: once the menu key is seen, the
+    // lock keys have been.
+    XSupport::pressKey("Delete", { "Control_L", "Alt_L" });
+    QTRY_COMPARE(menu.count(), 1);
+    QVERIFY(!locker->isLocked());
+    QVERIFY(!locker->lockWindow());
+
+    // Well past the idle time, and past the locker's next look at it.
+    QVERIFY(QTest::qWaitFor([] { return serverIdleMs() >= 7500; }, 30000));
+    QVERIFY(!locker->isLocked());
 }
 
 QTEST_MAIN(TestScreenLock)

@@ -213,6 +213,7 @@ private slots:
     void sizeHintHonoursGlobalStrut_data();
     void sizeHintHonoursGlobalStrut();
     void accessibleTabsAndHelpArea();
+    void helpNotOfferedBySite();
 };
 
 void TestMainTabBar::initTestCase()
@@ -1029,6 +1030,65 @@ void TestMainTabBar::accessibleTabsAndHelpArea()
     QCOMPARE(list->child(1), help);
     QCOMPARE(list->indexOfChild(help), 1);
     QVERIFY(list->child(2) == nullptr);
+}
+
+// Where the site's administrator takes help away, nothing of it is there: no
+// area painted, no click, key, tooltip or accessible button that opens it;
+// the tabs' strip reaches the bar's end. A reload that allows it again
+// brings it back.
+void TestMainTabBar::helpNotOfferedBySite()
+{
+    QWidget window;
+    auto settings = makeSettings({ "A", "B" });
+    settings->site.help = false;
+    auto* bar = new MainTabBar(settings.get(), &window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(bar);
+    QVERIFY(showAt(window, QRect(10, 300, 420, 32)));
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    bar->setFocus();
+    QTRY_VERIFY(bar->hasFocus());
+    const QImage shot = onScreen(*bar);
+    const int w = bar->width();
+    QVERIFY(!bar->helpOffered());
+    QVERIFY(bar->helpArea().isNull());
+    QCOMPARE(bar->helpAreaLeft(), w);
+    // Where the word and the picture would be: the bar's own background.
+    QCOMPARE(countNear(shot, QRect(w - 120, 0, 120, 32), helpColour), 0);
+    QCOMPARE(countNear(shot, QRect(w - 120, 3, 120, 26), tabText.rgb()), 0);
+
+    QSignalSpy launched(bar, &MainTabBar::launch);
+    KeyMarker marker;
+    window.installEventFilter(&marker);
+    XSupport::click(bar->mapToGlobal(QPoint(w - 10, 16)));
+    XSupport::movePointer(bar->mapToGlobal(QPoint(w / 2, 16)));
+    XSupport::pressKey("F1");
+    XSupport::pressKey("m");
+    QTRY_COMPARE(marker.seen, 1);
+    bar->slotLaunchHelp(); // as the grid asks for it on its own F1
+    QCOMPARE(launched.count(), 0);
+
+    const QPoint end(w - 10, 16);
+    QHelpEvent overEnd(QEvent::ToolTip, end, bar->mapToGlobal(end));
+    QApplication::sendEvent(bar, &overEnd);
+    QVERIFY(!QToolTip::isVisible());
+
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(bar);
+    QVERIFY(list);
+    QCOMPARE(list->childCount(), 2);
+    QVERIFY(list->child(2) == nullptr);
+    for (int i = 0; i < list->childCount(); ++i)
+        QCOMPARE(list->child(i)->role(), QAccessible::PageTab);
+
+    auto allowed = makeSettings({ "A", "B" });
+    bar->reload(allowed.get());
+    QTRY_VERIFY(bar->helpArea().isValid());
+    QCOMPARE(list->childCount(), 3);
+    QCOMPARE(list->child(2)->role(), QAccessible::Button);
+    bar->slotLaunchHelp();
+    QCOMPARE(launched.count(), 1);
 }
 
 int main(int argc, char** argv)
