@@ -10,12 +10,17 @@
 #include "mainwidget.h"
 #include "paths.h"
 #include "reloadsignal.h"
+#include "screenlocker.h"
+#include "sessioncontrol.h"
 #include "wmready.h"
 #include "xsupport.h"
 
+#include <QAction>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -145,6 +150,78 @@ private Q_SLOTS:
         QVERIFY(window);
         QTRY_VERIFY(window->findChild<QLabel*>(QStringLiteral("kiosk message")));
         QVERIFY(startedPids().isEmpty());
+    }
+
+    void sessionControlOnTheKioskPage_data()
+    {
+        QTest::addColumn<QByteArray>("site");
+        QTest::addColumn<bool>("lock");
+        QTest::addColumn<bool>("logOut");
+        QTest::newRow("lock and log out left") << QByteArray("restart = off\n") << true << true;
+        QTest::newRow("only log out left") << QByteArray("lock = off\n") << false << true;
+        QTest::newRow("nothing left")
+            << QByteArray("lock = off\nlogout = off\nrestart = off\nshutdown = off\n") << false << false;
+    }
+    // The way out of a kiosk is the session control with what the site
+    // leaves of it, on the page at the top right and by its key over the
+    // program; the lock keys lock only where the site offers locking, and
+    // the Super key shows no desktop (there is none).
+    void sessionControlOnTheKioskPage()
+    {
+        QFETCH(QByteArray, site);
+        QFETCH(bool, lock);
+        QFETCH(bool, logOut);
+        QVERIFY(Fixture::writeSiteConfig(
+            QLatin1String(Paths::siteConfig), "[everyone]\nkiosk = quiz.desktop\n" + site));
+        QProcess sessionProgram;
+        sessionProgram.start(QStringLiteral("sleep"), { QStringLiteral("600") });
+        QVERIFY(sessionProgram.waitForStarted());
+        const auto stop = qScopeGuard([&] {
+            sessionProgram.kill();
+            sessionProgram.waitForFinished();
+        });
+        Fixture::EnvGuard sessionPid("VELK_SESSION_PID", QByteArray::number(sessionProgram.processId()));
+        MainWidget* window = startWindow();
+        QVERIFY(window);
+        unsigned long quiz = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((quiz = windowNamed(QStringLiteral("^kioskquiz$"))) != 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            XSupport::atomProperty(quiz, "_NET_WM_STATE").contains("_NET_WM_STATE_FULLSCREEN"), 10000);
+
+        SessionControl* control = window->mainSessionControl();
+        QCOMPARE(control->isVisible(), lock || logOut);
+        QCOMPARE(control->action(SessionControl::Choice::Lock) != nullptr, lock);
+        QCOMPARE(control->action(SessionControl::Choice::LogOut) != nullptr, logOut);
+        QVERIFY(!control->action(SessionControl::Choice::Restart));
+        if (control->isVisible()) {
+            QCOMPARE(control->geometry().top(), 0);
+            QVERIFY(control->geometry().right() < window->width());
+            QVERIFY(control->geometry().right() >= window->width() - 8);
+        }
+
+        ScreenLocker* locker = window->screenLocker();
+        QVERIFY(locker);
+        QSignalSpy menuKey(locker, &ScreenLocker::sessionMenuPressed);
+        QSignalSpy superKey(locker, &ScreenLocker::desktopKeyPressed);
+        // Fluxbox keeps Ctrl+Alt+Delete for itself (it ends fluxbox); there the
+        // key's report stands in for it.
+        if (qgetenv("VTEST_WM") == "fluxbox")
+            Q_EMIT locker->sessionMenuPressed();
+        else
+            XSupport::pressKey("Delete", { "Control_L", "Alt_L" });
+        QTRY_COMPARE(menuKey.count(), 1);
+        QCOMPARE(control->menu()->isVisible(), logOut);
+        control->menu()->hide();
+        XSupport::pressKey("l", { "Super_L" });
+        if (lock) {
+            QTRY_VERIFY(locker->isLocked());
+            return;
+        }
+        XSupport::pressKey("Super_L");
+        // The keys are handled in order: the Super key's report comes after the lock key's.
+        QTRY_COMPARE(superKey.count(), 1);
+        QVERIFY(!locker->isLocked());
+        QVERIFY(!XSupport::atomProperty(quiz, "_NET_WM_STATE").contains("_NET_WM_STATE_HIDDEN"));
     }
 
 private:
