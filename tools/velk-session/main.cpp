@@ -3,7 +3,7 @@
 // A freedesktop session around the launcher: a session bus when there is
 // none, the desktop's names, the XDG Autostart entries (the accessibility
 // bus, a screen reader, the user folders), the window manager and the task
-// list kept running, and, when the launcher ends or the session is asked to
+// list kept running (no task list in a kiosk), and, when the launcher ends or the session is asked to
 // end (SIGTERM to $VELK_SESSION_PID), the normal end of all of them.
 //
 // "velk-session PROGRAM [ARGS...]" runs one of the session's own programs
@@ -13,6 +13,7 @@
 #include "programlookup.h"
 #include "rootwindow.h"
 #include "sessionbus.h"
+#include "siterules.h"
 #include "supervisor.h"
 
 #include <cstdio>
@@ -67,18 +68,33 @@ bool readable(const char* path)
     return access(path, R_OK) == 0;
 }
 
+// Whether the site makes this user's session a kiosk: the launcher runs one
+// program, and the session leaves out what would lead away from it. Decided
+// by the same reader and the same fixed file as the launcher's.
+bool kioskSession()
+{
+    const SiteRules::Outcome site
+        = SiteRules::read(VELK_SITE_CONF, SiteRules::groupsOf(SiteRules::thisUser()));
+    for (const std::string& problem : site.problems)
+        std::fprintf(stderr, "velk-session: %s\n", problem.c_str());
+    return site.find("kiosk") != nullptr;
+}
+
 // Openbox with the session's own configuration: no root menu (the page is the
 // desktop, and the menu would open a terminal and an "Exit" no administrator
-// offered), none of the launcher's keys. The administrator's own file wins.
-Supervisor::Program windowManager()
+// offered), none of the launcher's keys; in a kiosk also none of the keys and
+// buttons that close, hide or switch windows. The administrator's own file
+// for the kind of session wins.
+Supervisor::Program windowManager(bool kiosk)
 {
     Supervisor::Program program;
     program.role = Supervisor::Role::Kept;
     if (!findProgram("openbox").empty()) {
         program.name = "openbox";
         program.argv = { "openbox", "--sm-disable" };
-        const char* config
-            = readable(VELK_OPENBOX_SITE_CONFIG) ? VELK_OPENBOX_SITE_CONFIG : VELK_OPENBOX_CONFIG;
+        const char* own = kiosk ? VELK_OPENBOX_KIOSK_SITE_CONFIG : VELK_OPENBOX_SITE_CONFIG;
+        const char* shipped = kiosk ? VELK_OPENBOX_KIOSK_CONFIG : VELK_OPENBOX_CONFIG;
+        const char* config = readable(own) ? own : shipped;
         if (readable(config))
             program.argv.insert(program.argv.end(), { "--config-file", config });
         // The server may not yet have seen the end of the one that died and
@@ -124,6 +140,7 @@ int main(int argc, char** argv)
     setenv("XDG_SESSION_DESKTOP", desktopName, 0);
     setenv("XDG_SESSION_TYPE", "x11", 0);
     ensureSessionBus(supervisor);
+    const bool kiosk = kioskSession();
 
     {
         RootWindow root;
@@ -136,7 +153,7 @@ int main(int argc, char** argv)
         // A session started inside a desktop that has its window manager
         // keeps that one.
         if (!root.waitForWindowManager(0)) {
-            const Supervisor::Program manager = windowManager();
+            const Supervisor::Program manager = windowManager(kiosk);
             if (manager.argv.empty())
                 std::fprintf(stderr,
                     "velk-session: no window manager found (install openbox); starting without one.\n");
@@ -148,8 +165,9 @@ int main(int argc, char** argv)
     }
 
     // The task list: the way back to every open program, and a clock. The
-    // launcher is the desktop and stays below the programs.
-    if (!findProgram("tint2").empty() && readable(VELK_PANEL_CONFIG)) {
+    // launcher is the desktop and stays below the programs. A kiosk has one
+    // program and no other to go to.
+    if (!kiosk && !findProgram("tint2").empty() && readable(VELK_PANEL_CONFIG)) {
         Supervisor::Program panel;
         panel.name = "tint2";
         panel.argv = { "tint2", "-c", VELK_PANEL_CONFIG };

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -99,6 +100,32 @@ QString environmentValue(const QString& dir, const char* name)
     return {};
 }
 
+// /etc made writable once for the whole run, before anything is put below it.
+bool etcWritable()
+{
+    static const bool writable = Fixture::overlayWritable(QStringLiteral("/etc"));
+    return writable;
+}
+
+// The first window of that name, 0 while there is none.
+unsigned long windowNamed(const QString& name)
+{
+    QProcess search;
+    search.start(QStringLiteral("xdotool"), { QStringLiteral("search"), QStringLiteral("--name"), name });
+    if (!search.waitForFinished(5000))
+        return 0;
+    return search.readAllStandardOutput().split('\n').value(0).toULong();
+}
+
+unsigned long activeWindow()
+{
+    QProcess active;
+    active.start(QStringLiteral("xdotool"), { QStringLiteral("getactivewindow") });
+    if (!active.waitForFinished(5000))
+        return 0;
+    return active.readAllStandardOutput().trimmed().toULong();
+}
+
 QString record(const QString& dir, const QString& name)
 {
     return QString::fromUtf8(Fixture::readFile(dir + QLatin1Char('/') + name).trimmed());
@@ -126,6 +153,8 @@ private slots:
     void theAdministratorsWindowManagerConfigurationWins();
     void theSessionsEndEndsEverything_data();
     void theSessionsEndEndsEverything();
+    void aKioskLeadsNowhereElse_data();
+    void aKioskLeadsNowhereElse();
 
 private:
     // The launcher the session runs: `body` after a line that records its
@@ -153,6 +182,8 @@ void TestVelkSession::initTestCase()
         Fixture::readFile(Fixture::sourceDir() + QStringLiteral("/data/xsession/tint2rc")));
     Fixture::writeFile(QStringLiteral(VELK_OPENBOX_CONFIG),
         Fixture::readFile(Fixture::sourceDir() + QStringLiteral("/data/xsession/openbox-rc.xml")));
+    Fixture::writeFile(QStringLiteral(VELK_OPENBOX_KIOSK_CONFIG),
+        Fixture::readFile(Fixture::sourceDir() + QStringLiteral("/data/xsession/openbox-kiosk-rc.xml")));
 }
 
 void TestVelkSession::init()
@@ -499,8 +530,7 @@ void TestVelkSession::theAdministratorsWindowManagerConfigurationWins()
 {
     QFETCH(bool, own);
     QFETCH(QString, used);
-    static const bool etcWritable = Fixture::overlayWritable(QStringLiteral("/etc"));
-    QVERIFY(etcWritable);
+    QVERIFY(etcWritable());
     QFile::remove(QStringLiteral(VELK_OPENBOX_SITE_CONFIG));
     if (own)
         Fixture::writeFile(QStringLiteral(VELK_OPENBOX_SITE_CONFIG),
@@ -569,6 +599,76 @@ void TestVelkSession::theSessionsEndEndsEverything()
                          .arg(pid)
                          .arg(QString::fromUtf8(commandOf(pid)), QString::fromLatin1(stateOf(pid))));
     QVERIFY2(named.isEmpty(), qPrintable(named.join(QStringLiteral(", "))));
+}
+
+void TestVelkSession::aKioskLeadsNowhereElse_data()
+{
+    QTest::addColumn<QByteArray>("site");
+    QTest::addColumn<bool>("kiosk");
+    QTest::newRow("the usual session") << QByteArray() << false;
+    QTest::newRow("a kiosk for everyone") << QByteArray("[everyone]\nkiosk = quiz.desktop\n") << true;
+    // root, whom the test runs as, is in the group "root".
+    QTest::newRow("a kiosk for the user's group")
+        << QByteArray("[group nobody-is-in-this]\nlogout = off\n[group root]\nkiosk = quiz.desktop\n")
+        << true;
+    QTest::newRow("a kiosk for another group")
+        << QByteArray("[group nobody-is-in-this]\nkiosk = quiz.desktop\n") << false;
+}
+
+// In a kiosk the session starts no task list and openbox with the kiosk's
+// configuration, in which Alt+Tab and Alt+F4 switch and close nothing: the
+// keys reach the program. In the usual session openbox takes them and
+// Alt+F4 closes the window. The user's environment cannot point the session
+// at another site file.
+void TestVelkSession::aKioskLeadsNowhereElse()
+{
+    QFETCH(QByteArray, site);
+    QFETCH(bool, kiosk);
+    QVERIFY(etcWritable());
+    QVERIFY(Fixture::writeSiteConfig(QStringLiteral(VELK_SITE_CONF), site));
+    const auto noSite = qScopeGuard([] { Fixture::writeSiteConfig(QStringLiteral(VELK_SITE_CONF), ""); });
+    Fixture::writeFile(
+        records + QStringLiteral("/xdg/velk/site.conf"), "[everyone]\nkiosk = other.desktop\n");
+    const QString keys = records + QStringLiteral("/keys");
+    // The program on screen reports the keys it is given.
+    writeLauncher("stdbuf -oL xev -name kioskvictim -event keyboard > '" + keys.toUtf8()
+        + "' 2>&1 &\nexec sleep 1000\n");
+    startSession({ QStringLiteral("XDG_CONFIG_HOME=") + records + QStringLiteral("/xdg") });
+
+    long manager = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((manager = processesNamed("openbox").value(0)) > 0, 20000);
+    const QList<QByteArray> arguments
+        = Fixture::readFile(QStringLiteral("/proc/%1/cmdline").arg(manager)).split('\0');
+    const int option = int(arguments.indexOf("--config-file"));
+    QVERIFY(option > 0);
+    QCOMPARE(QString::fromUtf8(arguments.value(option + 1)),
+        QString::fromLatin1(kiosk ? VELK_OPENBOX_KIOSK_CONFIG : VELK_OPENBOX_CONFIG));
+
+    unsigned long victim = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((victim = windowNamed(QStringLiteral("^kioskvictim$"))) != 0, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), victim, 10000);
+    // The session starts the task list before the launcher: by now it has
+    // been started, or never will be.
+    QVERIFY(QFile::exists(records + QStringLiteral("/environment")));
+    if (kiosk) {
+        QVERIFY(processesNamed("tint2").isEmpty());
+        QCOMPARE(processesNamed("velk-session").size(), 1); // no child still on its way to exec
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(processesNamed("tint2").size(), 1, 20000);
+    }
+
+    QProcess::execute(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("alt+Tab") });
+    QProcess::execute(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("alt+F4") });
+    if (kiosk) {
+        // Both keys reached the program, in order; its window is still there.
+        QTRY_VERIFY_WITH_TIMEOUT(Fixture::readFile(keys).contains("F4), same_screen"), 10000);
+        QVERIFY(Fixture::readFile(keys).contains("Tab), same_screen"));
+        QCOMPARE(windowNamed(QStringLiteral("^kioskvictim$")), victim);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(windowNamed(QStringLiteral("^kioskvictim$")), 0ul, 10000);
+        QVERIFY(!Fixture::readFile(keys).contains("F4), same_screen"));
+    }
+    stopSession();
 }
 
 QTEST_GUILESS_MAIN(TestVelkSession)
