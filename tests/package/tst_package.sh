@@ -277,6 +277,17 @@ if [ -n "$SYSTEM_LAYOUT_CONF" ]; then
     in_root dpkg-query -W -f='${Conffiles}\n' "$pkg" | awk '{ print $1 }' | grep -qxF "$SYSTEM_LAYOUT_CONF" ||
         fail "$SYSTEM_LAYOUT_CONF is no configuration file of $pkg"
 fi
+# Every file the package puts in the site's folder is a configuration file.
+site_dir=$(dirname "$SITE_CONF")
+in_root dpkg-query -W -f='${Conffiles}\n' "$pkg" | awk '{ print $1 }' >"$work/conffiles"
+while IFS= read -r path; do
+    [ -d "$root$path" ] && continue
+    case "$path" in
+        "$site_dir"/*) grep -qxF "$path" "$work/conffiles" || fail "$path is no configuration file of $pkg" ;;
+    esac
+done <"$work/installed"
+grep -qxF "$SITE_CONF" "$work/conffiles" || fail "$SITE_CONF is no configuration file of $pkg"
+expect_file "$OPENBOX_KIOSK_CONFIG"
 cmp -s "$DEMO_INSTALLED_LAYOUT" "$root$DATA_DIR/demo/simpleui.rc" ||
     fail "$DATA_DIR/demo/simpleui.rc is not the installed demo layout"
 for layout in simpleui.rc demo/simpleui.rc; do
@@ -486,6 +497,18 @@ in_root_logged velk-layout generate --out "$DATA_DIR/simpleui.rc" || fail "velk-
 cmp -s "$SYSTEM_LAYOUT" "$layout" && fail "velk-layout generate did not write $DATA_DIR/simpleui.rc"
 [ -z "$SYSTEM_LAYOUT_CONF" ] || expect_link "$DATA_DIR/simpleui.rc" "$SYSTEM_LAYOUT_CONF"
 cp "$layout" "$work/site-layout"
+# The site's own configuration: its groups and locks in the package's file,
+# and files of its own beside it (a group's layout, a kiosk's window manager
+# configuration), which no package owns.
+printf '%s\n' '[group pupils]' 'layout = /etc/velk/layouts/pupils.rc' 'favorites = off' 'help = off' \
+    >>"$root$SITE_CONF" || abort "cannot change $SITE_CONF"
+mkdir -p "$root$site_dir/layouts" "$(dirname "$root$OPENBOX_KIOSK_SITE_CONFIG")" || abort "cannot add to $site_dir"
+cp "$layout" "$root$site_dir/layouts/pupils.rc" || abort "cannot add a group's layout"
+cp "$root$OPENBOX_KIOSK_CONFIG" "$root$OPENBOX_KIOSK_SITE_CONFIG" || abort "cannot add $OPENBOX_KIOSK_SITE_CONFIG"
+site_files() {
+    (cd "$root$site_dir" && find . -type f -exec sha256sum {} + | sort)
+}
+site_files >"$work/site-files" || abort "cannot list $site_dir"
 
 in_root_logged sh -c "cd /tmp/deb && apt-get install -y ./$debname" ||
     abort "apt-get install ./$debname over the previous package failed"
@@ -497,7 +520,14 @@ cmp -s "$work/site-layout" "$(in_root_path "$DATA_DIR/simpleui.rc")" ||
     fail "the upgrade changed the site's generated $DATA_DIR/simpleui.rc"
 mode=$(in_root "$uistyle" mode | head -n 1)
 [ "$mode" = student ] || fail "$uistyle mode prints '$mode' after the upgrade, not the site's student"
+# Every file of the site's folder, byte for byte, and no other.
+site_files >"$work/site-files-after"
+cmp -s "$work/site-files" "$work/site-files-after" ||
+    fail "the upgrade changed the files of $site_dir: $(diff "$work/site-files" "$work/site-files-after" | tr '\n' ' ')"
+# A purge takes the package's files; the site's own it would leave, so they go first.
+rm -r "$root$site_dir/layouts" "$(dirname "$root$OPENBOX_KIOSK_SITE_CONFIG")"
 purge "upgrade"
+[ -e "$root$SITE_CONF" ] && fail "left after the purge: the site's $SITE_CONF"
 [ -e "$root$pam_file" ] && fail "left after the purge: the site's $pam_file"
 [ -n "$SYSTEM_LAYOUT_CONF" ] && [ -e "$root$SYSTEM_LAYOUT_CONF" ] && fail "left after the purge: the site's $SYSTEM_LAYOUT_CONF"
 
