@@ -67,6 +67,33 @@ private:
     const QByteArray& debugOutput() const { return debugText; }
     // Whether orca's debug output holds `text` after what had been read.
     bool orcaSaw(const QByteArray& text) const { return debugOutput().indexOf(text, readUpTo) >= 0; }
+    // Whether orca's debug output stays the same for a second, within 20 s.
+    bool orcaWentQuiet()
+    {
+        qsizetype size = -1;
+        QElapsedTimer unchanged;
+        return QTest::qWaitFor(
+            [&] {
+                const qsizetype now = debugOutput().size();
+                if (now != size) {
+                    size = now;
+                    unchanged.start();
+                }
+                return unchanged.elapsed() >= 1000;
+            },
+            20000);
+    }
+    // The same for a pattern: orca's releases word their debug lines differently.
+    bool orcaSaw(const QRegularExpression& pattern) const
+    {
+        return pattern.match(QString::fromUtf8(debugOutput().mid(readUpTo))).hasMatch();
+    }
+    // Orca's words for an event on one of the launcher's objects: "[page tab |
+    // Tools]" in orca 43, "[page tab: 'Tools']" in orca 47.
+    static QString object(const QString& role, const QString& name)
+    {
+        return QStringLiteral("\\[%1(?: \\| |: ')%2'?\\]").arg(role, QRegularExpression::escape(name));
+    }
 
     // Orca's debug output goes to a terminal the test holds: Python writes a
     // file line by line only when it is a terminal, and a test that waits for
@@ -208,35 +235,34 @@ void TestSessionScreenReader::orcaReadsTheLauncherFromTheFirstLogin()
     });
 
     // Orca came up from the autostart entry and found the launcher.
-    QTRY_VERIFY_WITH_TIMEOUT(orcaSaw("Setting active script: VelkLauncher"), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        orcaSaw(QRegularExpression(QStringLiteral("Setting active script(?::| to) VelkLauncher"))), 60000);
+    // Orca 47 takes its key grabs away and back while it settles on the
+    // active window: a key pressed in that moment reaches nobody.
+    QVERIFY(orcaWentQuiet());
     readUpTo = debugOutput().size();
 
     // A short walk: to the next tab, then one cell on.
-    const QByteArray tabEvent = "object:state-changed:selected for [page tab | " + tab.toUtf8() + "]";
+    // The focus reaches a cell: "focus: for [push button | X] in [application |
+    // VelkLauncher]" in orca 43, "state-changed:focused for [button: 'X'] in
+    // VelkLauncher" in orca 47.
+    const auto focusOn = [](const QString& cell) {
+        return QRegularExpression(
+            QStringLiteral("(?:focus: for %1 in \\[application \\| "
+                           "|state-changed:focused for %2 in )VelkLauncher")
+                .arg(object(QStringLiteral("push button"), cell), object(QStringLiteral("button"), cell)));
+    };
     XSupport::pressKey("Tab");
-    QTRY_VERIFY_WITH_TIMEOUT(orcaSaw(tabEvent), 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        orcaSaw("focus: for [push button | " + cells[0].toUtf8() + "] in [application | VelkLauncher]"),
+    QTRY_VERIFY_WITH_TIMEOUT(orcaSaw(QRegularExpression(QStringLiteral("object:state-changed:selected for ")
+                                 + object(QStringLiteral("page tab"), tab))),
         20000);
+    QTRY_VERIFY_WITH_TIMEOUT(orcaSaw(focusOn(cells[0])), 20000);
     XSupport::pressKey("Right");
-    QTRY_VERIFY_WITH_TIMEOUT(
-        orcaSaw("focus: for [push button | " + cells[1].toUtf8() + "] in [application | VelkLauncher]"),
-        20000);
+    QTRY_VERIFY_WITH_TIMEOUT(orcaSaw(focusOn(cells[1])), 20000);
 
     // What orca said, from its start to the end of the walk, once it has
-    // said all of it (its output stays the same for a second).
-    qsizetype size = -1;
-    QElapsedTimer unchanged;
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            const qsizetype now = debugOutput().size();
-            if (now != size) {
-                size = now;
-                unchanged.start();
-            }
-            return unchanged.elapsed() >= 1000;
-        },
-        20000));
+    // said all of it.
+    QVERIFY(orcaWentQuiet());
     QStringList spoken;
     const QRegularExpression speech(
         QStringLiteral("SPEECH OUTPUT: '(.*)' ?\\{"), QRegularExpression::InvertedGreedinessOption);
