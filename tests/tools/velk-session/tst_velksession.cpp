@@ -50,11 +50,24 @@ QByteArray stateOf(long pid)
     return line.mid(line.lastIndexOf(')') + 2, 1);
 }
 
+// The parent's pid from /proc/PID/stat, 0 when gone.
+long parentOf(long pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2).split(' ').value(1).toLong();
+}
+
+// The running programs of that name. A program's own child that has not yet
+// become another program (openbox 3.6 on Debian 13 forks helpers that still
+// carry its name for a while) is no second one.
 QList<long> processesNamed(const QByteArray& name)
 {
     QList<long> found;
     for (const long pid : allProcesses())
-        if (commandOf(pid) == name && stateOf(pid) != "Z")
+        if (commandOf(pid) == name && stateOf(pid) != "Z" && commandOf(parentOf(pid)) != name)
             found.append(pid);
     return found;
 }
