@@ -868,6 +868,7 @@ void ContentsView::composeTabPage(const QString& backgroundPath, int entryCount)
     page = PageComposition(bg.fit, size(), entryCount);
     pagePixmap = bg.pixmap;
     container->resize(page.width(), page.height());
+    emit tabBackgroundShown(backgroundPath, palette().color(QPalette::Window));
 }
 
 void ContentsView::composeFolderPage(int entryCount)

@@ -113,6 +113,10 @@ signals:
     // A page was composed; `color` is its pageColor(). Sent for every
     // composition, also when the colour stays.
     void pageComposed(const QColor& color);
+    // The page of a tab's top level was composed on the picture at `path`
+    // (`missingColor` shows where it cannot be read); folders keep their
+    // tab's picture.
+    void tabBackgroundShown(const QString& path, const QColor& missingColor);
     // The periodic look at the installed applications took place; what the
     // machine has may have changed (the tab bar shows only tabs with entries).
     void availabilityChecked();

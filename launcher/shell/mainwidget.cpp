@@ -16,6 +16,7 @@
 #include "maintabbar.h"
 #include "paths.h"
 #include "rootwindowcolor.h"
+#include "screenbackdrops.h"
 #include "screenlocker.h"
 #include "sessioncontrol.h"
 #include "sessionhelpers.h"
@@ -74,11 +75,12 @@ MainWidget::MainWidget(QWidget* parent, const char* name, Qt::WindowFlags f)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(-1);
 
-    // Follow the size of the screen the window is on.
+    // The window covers the primary monitor, wherever that is and whatever
+    // size it has; the others get the page's background (ScreenBackdrops).
     const auto watchScreen = [this](QScreen* watched) {
         connect(watched, &QScreen::geometryChanged, this, [this, watched] {
-            if (watched == screen())
-                slotScreenResized(int(QGuiApplication::screens().indexOf(watched)));
+            if (watched == QGuiApplication::primaryScreen())
+                followPrimaryScreen();
         });
         connect(watched, &QScreen::availableGeometryChanged, this, [this, watched] {
             if (watched == screen())
@@ -88,6 +90,7 @@ MainWidget::MainWidget(QWidget* parent, const char* name, Qt::WindowFlags f)
     for (QScreen* each : QGuiApplication::screens())
         watchScreen(each);
     connect(qApp, &QGuiApplication::screenAdded, this, watchScreen);
+    connect(qApp, &QGuiApplication::primaryScreenChanged, this, &MainWidget::followPrimaryScreen);
 }
 
 struct MainWidget::Loading {
@@ -275,6 +278,10 @@ void MainWidget::showLauncher()
     tabBar->installEventFilter(this);
     startSessionKeys();
     placeSessionControl();
+    if (!backdrops) {
+        backdrops = new ScreenBackdrops(this);
+        connect(contentsView, &ContentsView::tabBackgroundShown, backdrops, &ScreenBackdrops::showBackground);
+    }
     followWorkArea();
     // No tab: none of the layout's programs is installed, which the view says.
     contentsView->slotTabChanged(tabBar->count() > 0 ? tabBar->tabText(0) : QString());
@@ -385,14 +392,11 @@ void MainWidget::coverScreen(const QScreen* screen)
     setGeometry(screen->geometry());
 }
 
-void MainWidget::slotScreenResized(int screen)
+void MainWidget::followPrimaryScreen()
 {
-    // An index no screen has gives no size to take; the window stays as it is.
-    const QScreen* target = QGuiApplication::screens().value(screen);
-    if (target) {
-        setBaseSize(target->geometry().size()); // see coverScreen()
-        resize(target->geometry().size());
-    }
+    // Without any monitor there is no size to take; the window stays as it is.
+    if (const QScreen* primary = QGuiApplication::primaryScreen())
+        coverScreen(primary);
     followWorkArea();
 }
 

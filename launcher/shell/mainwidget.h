@@ -23,6 +23,7 @@ class QShowEvent;
 class QThread;
 class QVBoxLayout;
 class RootWindowColor;
+class ScreenBackdrops;
 class ScreenLocker;
 class SessionControl;
 struct SimpleSettings;
@@ -42,7 +43,8 @@ public:
     bool readSettings();
     // Called once after show(), before the event loop.
     void initialize();
-    // Covers `screen` (its geometry, in the toolkit's own pixels).
+    // Covers `screen` (its geometry, in the toolkit's own pixels); the window
+    // follows the primary monitor from then on.
     void coverScreen(const QScreen* screen);
     // Turns the window into the launcher desktop.
     void showLauncher();
@@ -59,6 +61,8 @@ public:
     SessionControl* mainSessionControl() const { return sessionControl; }
     // Null until the launcher or the kiosk is shown.
     ScreenLocker* screenLocker() const { return locker; }
+    // Null until the launcher is shown.
+    ScreenBackdrops* screenBackdrops() const { return backdrops; }
 
     bool eventFilter(QObject* object, QEvent* event) override;
 
@@ -82,10 +86,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private Q_SLOTS:
-    void slotScreenResized(int screen);
-
 private:
+    // Covers the primary monitor, and keeps the work area.
+    void followPrimaryScreen();
     // Keeps the tab bar's strip free of maximised programs and the views off
     // the panels' strips.
     void followWorkArea();
@@ -120,6 +123,8 @@ private:
     QLabel* kioskMessage = nullptr;
     SessionControl* sessionControl = nullptr;
     ScreenLocker* locker = nullptr;
+    // The page's background on the other monitors; made with the desktop.
+    ScreenBackdrops* backdrops = nullptr;
     std::unique_ptr<SimpleSettings> settings;
     // The first tab's background, read ahead until the contents view takes it.
     std::unique_ptr<BackgroundCache> firstBackgrounds;

@@ -8,6 +8,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 namespace XSupport {
@@ -209,6 +210,33 @@ QImage grabScreen()
 {
     XSync(display(), False);
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+}
+
+QImage grabRoot()
+{
+    Display* dpy = display();
+    if (!dpy)
+        return {};
+    XSync(dpy, False);
+    const Window root = DefaultRootWindow(dpy);
+    XWindowAttributes attributes {};
+    if (!XGetWindowAttributes(dpy, root, &attributes))
+        return {};
+    XImage* image = XGetImage(
+        dpy, root, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes, ZPixmap);
+    if (!image)
+        return {};
+    QImage shot(image->width, image->height, QImage::Format_RGB32);
+    for (int y = 0; y < image->height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(shot.scanLine(y));
+        for (int x = 0; x < image->width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            line[x] = qRgb(int((pixel & image->red_mask) >> 16), int((pixel & image->green_mask) >> 8),
+                int(pixel & image->blue_mask));
+        }
+    }
+    XDestroyImage(image);
+    return shot;
 }
 
 bool isZombie(long pid)

@@ -50,6 +50,9 @@ void pressKey(const char* key, const QStringList& modifiers = {});
 
 // The whole screen, read back from the server.
 QImage grabScreen();
+// The whole root window, every monitor and what lies between them, read back
+// from the server (assumes the usual 24-bit true colour of Xvfb).
+QImage grabRoot();
 
 // Whether a process with this pid is a zombie; false when it does not exist.
 bool isZombie(long pid);
