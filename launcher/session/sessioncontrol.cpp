@@ -78,6 +78,9 @@ SessionControl::SessionControl(
             if (m_focusBefore && !m_menu->isVisible())
                 m_focusBefore->setFocus();
             m_focusBefore = nullptr;
+            // A chosen entry has put its question on screen by now.
+            if (!m_menu->isVisible() && !m_dialog)
+                Q_EMIT putAway();
         });
     });
     connect(m_logind.get(), &LogindClient::offersChanged, this, &SessionControl::updateOffers);
@@ -207,7 +210,10 @@ void SessionControl::ask(Choice choice)
     connect(dialog, &QDialog::accepted, this, [this, choice] { carryOut(choice); });
     // Window managers give the desktop window no focus of their own: the
     // keys go back to the grid when the question is put away.
-    connect(dialog, &QDialog::rejected, this, [this] { window()->activateWindow(); });
+    connect(dialog, &QDialog::rejected, this, [this] {
+        window()->activateWindow();
+        Q_EMIT putAway();
+    });
     m_dialog = dialog;
     if (const QScreen* where = screen())
         dialog->move(where->geometry().center()

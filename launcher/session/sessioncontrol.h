@@ -59,6 +59,9 @@ public:
 Q_SIGNALS:
     void lockRequested();
     void offersChanged();
+    // The menu closed without a choice, or a question was answered no: what
+    // had the keyboard before may take it back.
+    void putAway();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -39,10 +40,13 @@ KioskRunner::~KioskRunner()
 {
     m_stopped = true;
     if (m_process && m_process->state() != QProcess::NotRunning) {
-        // The session is ending: the program gets its normal end first.
-        m_process->terminate();
+        // The session is ending: the program gets its normal end first. The
+        // shell that started it may have forked it rather than become it, so
+        // the signal goes to the whole group the shell leads.
+        const pid_t group = pid_t(m_process->processId());
+        ::kill(-group, SIGTERM);
         if (!m_process->waitForFinished(2000))
-            m_process->kill();
+            ::kill(-group, SIGKILL);
         m_process->waitForFinished(1000);
     }
 }
@@ -74,6 +78,8 @@ void KioskRunner::startOnce()
     m_process = new QProcess(this);
     m_process->setProcessChannelMode(QProcess::ForwardedChannels);
     m_process->setInputChannelMode(QProcess::ForwardedInputChannel);
+    // A group of its own, which the program's end takes down whole.
+    m_process->setChildProcessModifier([] { ::setpgid(0, 0); });
     connect(m_process, &QProcess::finished, this, &KioskRunner::finished);
     connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)

@@ -20,6 +20,7 @@ KioskWindows::KioskWindows(Display* display)
     m_clientList = XInternAtom(m_display, "_NET_CLIENT_LIST", False);
     m_wmState = XInternAtom(m_display, "_NET_WM_STATE", False);
     m_fullScreen = XInternAtom(m_display, "_NET_WM_STATE_FULLSCREEN", False);
+    m_activeWindow = XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False);
     // Qt already listens to the root window's property changes (for the work
     // area); the mask is widened, never replaced, in case a build does not.
     XWindowAttributes attributes;
@@ -64,15 +65,35 @@ void KioskWindows::update()
         if (window->handle())
             own.insert(window->winId());
     QSet<unsigned long> listed;
+    m_newest = 0;
     const auto* windows = reinterpret_cast<const unsigned long*>(data);
     for (unsigned long i = 0; type == XA_WINDOW && format == 32 && i < count; ++i) {
         const unsigned long window = windows[i];
         listed.insert(window);
+        if (!own.contains(window))
+            m_newest = window; // the list runs from the oldest window to the newest
         if (own.contains(window) || m_seen.contains(window))
             continue;
         sendWmState(m_display, window, m_wmState, 1, m_fullScreen);
     }
     XFree(data);
     m_seen = listed;
+    XFlush(m_display);
+}
+
+void KioskWindows::activateProgram()
+{
+    if (!m_display || !m_newest)
+        return;
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = m_newest;
+    event.xclient.message_type = m_activeWindow;
+    event.xclient.format = 32;
+    // As a pager asks: the user's own wish, which window managers honour
+    // without their focus-stealing rules.
+    event.xclient.data.l[0] = 2;
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(m_display, m_root, False, SubstructureNotifyMask | SubstructureRedirectMask, &event);
     XFlush(m_display);
 }

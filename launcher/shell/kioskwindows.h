@@ -19,6 +19,10 @@ public:
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
+    // Gives the keyboard back to the program's newest window, once the
+    // launcher's own menu or question that took it is put away.
+    void activateProgram();
+
 private:
     void update();
 
@@ -27,5 +31,8 @@ private:
     unsigned long m_clientList = 0;
     unsigned long m_wmState = 0;
     unsigned long m_fullScreen = 0;
+    unsigned long m_activeWindow = 0;
     QSet<unsigned long> m_seen;
+    // The newest listed window that is not the launcher's.
+    unsigned long m_newest = 0;
 };

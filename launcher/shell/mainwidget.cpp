@@ -297,9 +297,17 @@ void MainWidget::startSessionKeys()
     locker = new ScreenLocker([this] { return settings.get(); }, this);
     connect(sessionControl, &SessionControl::lockRequested, locker, &ScreenLocker::lock);
     connect(locker, &ScreenLocker::locked, sessionControl, &SessionControl::dismiss);
-    connect(locker, &ScreenLocker::unlocked, this, [this] {
+    // A kiosk's program, not its bare page, gets the keyboard back.
+    const auto giveBack = [this] {
         if (desktopShown)
             activateWindow();
+        else if (kioskWindows)
+            kioskWindows->activateProgram();
+    };
+    connect(locker, &ScreenLocker::unlocked, this, giveBack);
+    connect(sessionControl, &SessionControl::putAway, this, [this] {
+        if (kioskWindows)
+            kioskWindows->activateProgram();
     });
     // A kiosk has no desktop to show: the key would only hide its program.
     connect(locker, &ScreenLocker::desktopKeyPressed, this, [this] {

@@ -46,6 +46,15 @@ unsigned long windowNamed(const QString& name)
     return search.readAllStandardOutput().split('\n').value(0).toULong();
 }
 
+unsigned long activeWindow()
+{
+    QProcess active;
+    active.start(QStringLiteral("xdotool"), { QStringLiteral("getactivewindow") });
+    if (!active.waitForFinished(5000))
+        return 0;
+    return active.readAllStandardOutput().trimmed().toULong();
+}
+
 } // namespace
 
 class TestKiosk : public QObject {
@@ -204,14 +213,29 @@ private Q_SLOTS:
         QSignalSpy menuKey(locker, &ScreenLocker::sessionMenuPressed);
         QSignalSpy superKey(locker, &ScreenLocker::desktopKeyPressed);
         // Fluxbox keeps Ctrl+Alt+Delete for itself (it ends fluxbox); there the
-        // key's report stands in for it.
-        if (qgetenv("VTEST_WM") == "fluxbox")
+        // key's report stands in for it, and only the session's own window
+        // manager is asked to hand the keyboard back below.
+        const bool fluxbox = qgetenv("VTEST_WM") == "fluxbox";
+        if (fluxbox)
             Q_EMIT locker->sessionMenuPressed();
         else
             XSupport::pressKey("Delete", { "Control_L", "Alt_L" });
         QTRY_COMPARE(menuKey.count(), 1);
         QCOMPARE(control->menu()->isVisible(), logOut);
-        control->menu()->hide();
+        if (logOut && fluxbox) {
+            control->menu()->hide();
+        } else if (logOut) {
+            // Put away unused, the menu or its question gives the keyboard
+            // back to the program, not to the bare page.
+            if (!lock) {
+                XSupport::pressKey("Return");
+                QTRY_VERIFY(control->pendingDialog() && control->pendingDialog()->isActiveWindow());
+            }
+            XSupport::pressKey("Escape");
+            QTRY_VERIFY(!control->menu()->isVisible() && !control->pendingDialog());
+        }
+        if (!fluxbox)
+            QTRY_COMPARE(activeWindow(), quiz);
         XSupport::pressKey("l", { "Super_L" });
         if (lock) {
             QTRY_VERIFY(locker->isLocked());
