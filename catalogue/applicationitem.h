@@ -16,6 +16,10 @@ struct ApplicationItem {
     QString startupWMClass;
     QString name;
     QString desc;
+    // The desktop entry's comment in the session's language (else its plain
+    // one): what assistive technology says of a cell the layout gives no
+    // description.
+    QString comment;
     bool isFolder = false;
     QString folderId;
     bool startupNotify = false;

@@ -41,6 +41,7 @@ std::unique_ptr<ApplicationItem> makeApplicationItem(const CategoryItem& item, c
         record->startupNotify = entry->startupNotify;
         record->terminal = entry->terminal && !entry->exec.isEmpty();
         record->actions = entry->actions;
+        record->comment = entry->comment.isEmpty() ? entry->plainComment : entry->comment;
     }
 
     record->isFolder = item.isFolder;

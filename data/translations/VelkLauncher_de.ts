@@ -55,6 +55,14 @@
         <source>An administrator makes a layout of the programs that are installed with the command &quot;velk-layout generate --out %1/simpleui.rc&quot;.</source>
         <translation>Ein Administrator erstellt mit dem Befehl „velk-layout generate --out %1/simpleui.rc“ ein Layout der installierten Programme.</translation>
     </message>
+    <message>
+        <source>There are no programs in this folder.</source>
+        <translation>In diesem Ordner sind keine Programme.</translation>
+    </message>
+    <message>
+        <source>There are no programs on this tab.</source>
+        <translation>Auf dieser Registerkarte sind keine Programme.</translation>
+    </message>
 </context>
 <context>
     <name>HelpLauncher</name>

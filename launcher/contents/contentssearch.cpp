@@ -292,6 +292,8 @@ void ContentsSearch::showResults(const QString& text)
     view->entries = std::move(found);
     const int count = int(view->entries.size());
     if (resultsPage.isNull()) {
+        // A page of its own for assistive technology too.
+        ++view->levelSerial;
         view->inFolder = true;
         view->folderPath.clear();
         view->currentContents = nullptr;

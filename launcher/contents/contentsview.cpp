@@ -11,6 +11,7 @@
 #include "desktopentry.h"
 #include "favoritesarranger.h"
 #include "folderbar.h"
+#include "gridpageaccessible.h"
 #include "launchable.h"
 #include "paths.h"
 #include "simplesettings.h"
@@ -50,6 +51,7 @@ ContentsView::ContentsView(
     , settings(settings)
 {
     ViewItemAccessible::install();
+    GridPageAccessible::install();
     loadBarImages();
     setFocusPolicy(Qt::StrongFocus);
     setFrameShape(QFrame::NoFrame);
@@ -111,6 +113,8 @@ ContentsView::~ContentsView()
     // letting go of the gesture frees it.
     QScroller::ungrabGesture(viewport());
     clearCells();
+    if (pageId)
+        QAccessible::deleteAccessibleInterface(pageId);
 }
 
 void ContentsView::loadBarImages()
@@ -310,6 +314,8 @@ void ContentsView::showNothing()
     folderPath.clear();
     openFolderIds.clear();
     tabName.clear();
+    folderName.clear();
+    ++levelSerial;
     pendingFolder.clear();
     upArrow->hide();
     page = PageComposition();
@@ -321,11 +327,16 @@ void ContentsView::showNothing()
 void ContentsView::showEmptyLayoutNote()
 {
     showNothing();
-    emptyLayoutNote->setText(tr("None of the programs of this layout is installed on this computer.")
-        + QStringLiteral("\n\n")
+    showNote(tr("None of the programs of this layout is installed on this computer.") + QStringLiteral("\n\n")
         + tr("An administrator makes a layout of the programs that are installed with the command "
              "\"velk-layout generate --out %1/simpleui.rc\".")
               .arg(Paths::text(Paths::dataDir)));
+    announceFocus();
+}
+
+void ContentsView::showNote(const QString& text)
+{
+    emptyLayoutNote->setText(text);
     QFont font(QStringLiteral("Sans"), 14);
     font.setWeight(QFont::Bold);
     emptyLayoutNote->setFont(font);
@@ -362,6 +373,7 @@ void ContentsView::slotTabChanged(const QString& _text)
         inFolder = false;
         currentContents = category->contents.get();
         folderPath.clear();
+        folderName.clear();
         openFolderIds.clear();
         tabName = _text;
         upArrow->hide();
@@ -386,6 +398,7 @@ void ContentsView::clearCells()
 void ContentsView::showContents(const QString& backgroundPath)
 {
     clearCells();
+    ++levelSerial;
     setFocus();
     if (currentContents) {
         findEntries();
@@ -397,6 +410,86 @@ void ContentsView::showContents(const QString& backgroundPath)
         composePage(backgroundPath, 0);
         resizeContents();
     }
+    noteIfEmpty();
+}
+
+void ContentsView::noteIfEmpty()
+{
+    // Without a level (no tab at all) the layout's own note stays.
+    if (!currentContents || search->isActive())
+        return;
+    if (!entries.empty()) {
+        emptyLayoutNote->hide();
+        return;
+    }
+    showNote(
+        inFolder ? tr("There are no programs in this folder.") : tr("There are no programs on this tab."));
+    announceFocus();
+}
+
+void ContentsView::announceFocus()
+{
+    if (current) {
+        ViewItemAccessible::announceFocus(current);
+    } else if (QAccessible::isActive() && hasFocus()) {
+        QAccessibleEvent event(pageAccessible(), QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+QList<ViewItem*> ContentsView::shownCells() const
+{
+    QList<ViewItem*> shown;
+    for (const auto& [n, cell] : cells)
+        shown.append(cell.get());
+    return shown;
+}
+
+QAccessibleInterface* ContentsView::pageAccessible()
+{
+    if (pageId && pageSerial == levelSerial) {
+        if (QAccessibleInterface* page = QAccessible::accessibleInterface(pageId))
+            return page;
+    }
+    // The page of the level left may be what the question that brought us
+    // here is about: it goes only once that has been answered.
+    if (const QAccessible::Id left = pageId)
+        QTimer::singleShot(0, this, [left] { QAccessible::deleteAccessibleInterface(left); });
+    auto* page = new GridPageAccessible(this);
+    pageId = QAccessible::registerAccessibleInterface(page);
+    pageSerial = levelSerial;
+    return page;
+}
+
+bool ContentsView::isCurrentPage(const QAccessibleInterface* page) const
+{
+    return page && pageId && pageSerial == levelSerial && QAccessible::accessibleInterface(pageId) == page;
+}
+
+QString ContentsView::levelName() const
+{
+    if (search->isActive())
+        return {};
+    return inFolder ? folderName : tabName;
+}
+
+bool ContentsView::showsFolder() const
+{
+    return inFolder && !search->isActive();
+}
+
+QString ContentsView::emptyNoteText() const
+{
+    return emptyLayoutNote->isHidden() ? QString() : emptyLayoutNote->text();
+}
+
+ContentsView* ContentsView::holding(const ViewItem* cell)
+{
+    for (QWidget* up = cell ? cell->parentWidget() : nullptr; up; up = up->parentWidget()) {
+        if (auto* view = qobject_cast<ContentsView*>(up))
+            return view->indexOfCell(cell) >= 0 ? view : nullptr;
+    }
+    return nullptr;
 }
 
 void ContentsView::resizeContents()
@@ -479,7 +572,11 @@ ViewItem* ContentsView::makeCell(int index)
             return cells.emplace(index, std::move(cell)).first->second.get();
         }
         const QString name = record->name;
-        const QString desc = record->desc;
+        // A layout without a description of its own leaves it to the
+        // desktop entry's comment.
+        const QString desc = entries[size_t(index)]->desc.isEmpty() && !record->comment.isEmpty()
+            ? record->comment
+            : record->desc;
         const QString icon = record->icon;
         const QString selectedIcon = record->selectedIcon;
         cell = std::make_unique<ViewItem>(container, std::move(record), name, desc, icon, selectedIcon,
@@ -703,6 +800,7 @@ void ContentsView::showChangedEntries(int highlightIndex)
     if (!entries.empty())
         highlight(qBound(0, highlightIndex, int(entries.size()) - 1));
     makeVisibleCells();
+    noteIfEmpty();
 }
 
 bool ContentsView::event(QEvent* e)
@@ -768,6 +866,7 @@ void ContentsView::slotOpenFolder()
         if (!folderPath.isEmpty())
             folderPath += QLatin1Char('/');
         folderPath += folder->name;
+        folderName = folder->name;
         openFolderIds.append(folder->folderId);
         currentContents = folder->contents.get();
         showContents(QString());
@@ -815,6 +914,7 @@ void ContentsView::slotUpdateView()
     setFocus();
     findEntries();
     populate();
+    noteIfEmpty();
 }
 
 void ContentsView::focusInEvent(QFocusEvent* e)
@@ -823,7 +923,7 @@ void ContentsView::focusInEvent(QFocusEvent* e)
     search->prepare();
     // The toolkit announces the view itself once this returns; what the user
     // is on is the highlighted cell, so that follows.
-    QTimer::singleShot(0, this, [this] { ViewItemAccessible::announceFocus(current); });
+    QTimer::singleShot(0, this, [this] { announceFocus(); });
 }
 
 void ContentsView::resizeEvent(QResizeEvent* e)

@@ -6,6 +6,7 @@
 #include "newprograms.h"
 #include "pagecomposition.h"
 
+#include <QAccessible>
 #include <QColor>
 #include <QImage>
 #include <QPixmap>
@@ -102,6 +103,22 @@ public:
     // looked, and remembers what they have seen; a preview does neither.
     void markNewPrograms();
 
+    // What assistive technology is told of the level shown (a tab, an open
+    // folder, the search results): a page object holding its cells, a new
+    // one for every level (see GridPageAccessible).
+    QWidget* cellContainer() const { return container; }
+    // The cells made so far, in grid order.
+    QList<ViewItem*> shownCells() const;
+    QAccessibleInterface* pageAccessible();
+    bool isCurrentPage(const QAccessibleInterface* page) const;
+    // The tab's name, or the open folder's; nothing for the search results.
+    QString levelName() const;
+    bool showsFolder() const;
+    // What the page says when it has nothing to show; empty otherwise.
+    QString emptyNoteText() const;
+    // The view that holds `cell` as one of its cells, if any.
+    static ContentsView* holding(const ViewItem* cell);
+
 public slots:
     void slotItemActivated();
     void slotTabChanged(const QString& _text);
@@ -158,6 +175,13 @@ private:
     // that means and how an administrator makes a layout that fits.
     void showEmptyLayoutNote();
     void placeEmptyLayoutNote();
+    void showNote(const QString& text);
+    // A level without a single cell says so on the page and to assistive
+    // technology.
+    void noteIfEmpty();
+    // Tells assistive technology what the user is on: the highlighted cell,
+    // or the page when it has none.
+    void announceFocus();
     // Tells newPrograms what of the whole catalogue is installed now (or
     // what `installed` says is).
     void noticeInstalled(const QStringList* installed = nullptr);
@@ -217,6 +241,12 @@ private:
     };
     Place keptPlace;
     QString tabName;
+    // The innermost open folder's name.
+    QString folderName;
+    // Counts the levels shown; the page object belongs to one of them.
+    unsigned levelSerial = 0;
+    unsigned pageSerial = 0;
+    QAccessible::Id pageId = 0;
     CategoryContents* currentContents = nullptr;
     UpArrowViewItem* upArrow = nullptr;
     QLabel* emptyLayoutNote = nullptr;

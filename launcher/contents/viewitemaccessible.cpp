@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "viewitemaccessible.h"
 
+#include "contentsview.h"
 #include "uparrowviewitem.h"
 #include "viewitem.h"
 
@@ -41,6 +42,14 @@ QAccessible::State ViewItemAccessible::state() const
     state.focusable = true;
     state.focused = cell->isSelected() && viewHasFocus(cell);
     return state;
+}
+
+QAccessibleInterface* ViewItemAccessible::parent() const
+{
+    const auto* cell = static_cast<const ViewItem*>(widget());
+    if (ContentsView* view = ContentsView::holding(cell))
+        return view->pageAccessible();
+    return QAccessibleWidget::parent();
 }
 
 void ViewItemAccessible::install()

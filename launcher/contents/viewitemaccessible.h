@@ -14,6 +14,8 @@ public:
     explicit ViewItemAccessible(ViewItem* cell);
 
     QAccessible::State state() const override;
+    // The page of the level the cell belongs to (GridPageAccessible).
+    QAccessibleInterface* parent() const override;
 
     // Registers the interfaces of the cells and of the back button with the
     // toolkit; safe to call more than once.

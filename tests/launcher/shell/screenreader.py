@@ -15,6 +15,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 
 def fields(*values):
@@ -67,15 +68,21 @@ def tree(name):
 
 
 def listen():
-    def focused(event):
-        if event.detail1 != 1:
+    def report(kind, source):
+        # An object that went before its event was read (a cell of a grid
+        # made again at once) has nothing left to say.
+        try:
+            line = fields(kind, role(source), source.name, source.description)
+        except GLib.Error:
             return
-        source = event.source
-        print(fields("focus", role(source), source.name, source.description), flush=True)
+        print(line, flush=True)
+
+    def focused(event):
+        if event.detail1 == 1:
+            report("focus", event.source)
 
     def described(event):
-        source = event.source
-        print(fields("description", role(source), source.name, source.description), flush=True)
+        report("description", event.source)
 
     pyatspi.Registry.registerEventListener(focused, "object:state-changed:focused")
     pyatspi.Registry.registerEventListener(described, "object:property-change:accessible-description")

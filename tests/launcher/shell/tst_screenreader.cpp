@@ -56,6 +56,27 @@ const Node* named(const QList<Node>& nodes, const QString& role, const QString& 
     return nullptr;
 }
 
+// The object right above `node` in the tree.
+const Node* parentOf(const QList<Node>& nodes, const Node* node)
+{
+    for (qsizetype i = node ? node - nodes.constData() - 1 : -1; i >= 0; --i)
+        if (nodes[i].depth == node->depth - 1)
+            return &nodes[i];
+    return nullptr;
+}
+
+// The tabs of the tab bar: the page tabs of the page tab list.
+QList<Node> barTabs(const QList<Node>& nodes)
+{
+    QList<Node> tabs;
+    for (const Node& node : nodes) {
+        const Node* up = parentOf(nodes, &node);
+        if (node.role == QLatin1String("page tab") && up && up->role == QLatin1String("page tab list"))
+            tabs.append(node);
+    }
+    return tabs;
+}
+
 // What the reader found, for a person to read: one file per test row.
 QString dumpPath()
 {
@@ -77,6 +98,8 @@ private slots:
     void readsTheLauncher();
     void hearsTheSearch_data();
     void hearsTheSearch();
+    void hearsAnEmptyPage_data();
+    void hearsAnEmptyPage();
     void readsTheLoginPage_data();
     void readsTheLoginPage();
     void readsTheSessionControl_data();
@@ -91,8 +114,9 @@ private:
     // The launcher's tree as the reader finds it; `moment` heads its part of the dump.
     QList<Node> tree(const char* moment, const QString& application = QStringLiteral("VelkLauncher"));
     // The role and name of the object that last gained the focus.
-    QString lastAnnounced();
-    bool announced(const QString& name, const QString& role = QStringLiteral("push button"));
+    QString lastAnnounced(bool withDescription = false);
+    bool announced(const QString& name, const QString& role = QStringLiteral("push button"),
+        const QString& description = QString());
     // Whether the object named `name` came to say `description`, heard
     // after the focus line numbered `from`.
     bool described(const QString& name, const QString& description, qsizetype from);
@@ -194,22 +218,25 @@ QList<Node> TestScreenReader::tree(const char* moment, const QString& applicatio
     return nodes;
 }
 
-QString TestScreenReader::lastAnnounced()
+QString TestScreenReader::lastAnnounced(bool withDescription)
 {
     for (qsizetype i = focusLines.size() - 1; i >= seen; --i) {
         const QList<QByteArray> f = focusLines[i].split('\t');
         if (f.size() >= 3 && f[0] == "focus")
-            return QString::fromUtf8(f[1] + ": " + f[2]);
+            return QString::fromUtf8(
+                f[1] + ": " + f[2] + (withDescription ? " (" + f.value(3) + ")" : QByteArray()));
     }
     return {};
 }
 
-bool TestScreenReader::announced(const QString& name, const QString& role)
+bool TestScreenReader::announced(const QString& name, const QString& role, const QString& description)
 {
-    const QString expected = role + QStringLiteral(": ") + name;
-    const bool ok = QTest::qWaitFor([&] { return lastAnnounced() == expected; }, 10000);
+    const bool withDescription = !description.isEmpty();
+    const QString expected
+        = role + QStringLiteral(": ") + name + (withDescription ? " (" + description + ")" : QString());
+    const bool ok = QTest::qWaitFor([&] { return lastAnnounced(withDescription) == expected; }, 10000);
     if (!ok)
-        qWarning() << "announced" << lastAnnounced() << "instead of" << expected;
+        qWarning() << "announced" << lastAnnounced(withDescription) << "instead of" << expected;
     // Later checks look only at what comes after.
     seen = int(focusLines.size());
     return ok;
@@ -225,19 +252,22 @@ void TestScreenReader::readsTheLauncher_data()
     QTest::addColumn<QString>("toolsDescription"); // of the second cell
     QTest::addColumn<QStringList>("play"); // first cell of the third tab, first cell in it
     QTest::addColumn<QString>("back");
+    QTest::addColumn<QStringList>("logo"); // a cell of the folder whose layout has no description
 
     QTest::newRow("English") << QByteArray("C.UTF-8") << QStringList { "Favorites", "Tools", "Play" }
                              << QStringList { "Help", "Access on-line help" }
                              << QStringList { "Terminal", "A command line in a window" }
                              << QStringList { "Calculator", "Hello" } << "A scientific calculator"
-                             << QStringList { "Toys", "Clocks" } << "Back to Play tab";
+                             << QStringList { "Toys", "Clocks" } << "Back to Play tab"
+                             << QStringList { "X Logo", "Shows the X Window System logo" };
     QTest::newRow("German") << QByteArray("de_DE.UTF-8")
                             << QStringList { "Favoriten", "Werkzeuge", "Spielen" }
                             << QStringList { "Hilfe", "Online-Hilfe öffnen" }
                             << QStringList { "Terminal", "Eine Kommandozeile im Fenster" }
                             << QStringList { "Taschenrechner", "Hallo" }
                             << "Ein wissenschaftlicher Taschenrechner" << QStringList { "Spielzeug", "Uhren" }
-                            << "Zurück zu Spielen";
+                            << "Zurück zu Spielen"
+                            << QStringList { "X Logo", "Zeigt das Logo des X Window System" };
 }
 
 void TestScreenReader::readsTheLauncher()
@@ -250,6 +280,7 @@ void TestScreenReader::readsTheLauncher()
     QFETCH(QString, toolsDescription);
     QFETCH(QStringList, play);
     QFETCH(QString, back);
+    QFETCH(QStringList, logo);
 
     startLauncher(locale);
     // The first cell is what the user is on when the launcher comes up.
@@ -257,7 +288,7 @@ void TestScreenReader::readsTheLauncher()
 
     QList<Node> nodes = tree("first tab");
     QStringList tabNames;
-    const QList<Node> tabNodes = withRole(nodes, QStringLiteral("page tab"));
+    const QList<Node> tabNodes = barTabs(nodes);
     for (const Node& tab : tabNodes)
         tabNames.append(tab.name);
     QCOMPARE(tabNames, tabs);
@@ -272,9 +303,27 @@ void TestScreenReader::readsTheLauncher()
     QVERIFY(cell->states.contains(QLatin1String("focused")));
     // The cell is where it is on the screen.
     QCOMPARE(cell->rect.size(), QSize(130, 130));
+    // It lies on the page of its tab, which a reader names when it enters it.
+    const auto onPage
+        = [](const QList<Node>& all, const Node* cell, const QString& role, const QString& name) {
+              const Node* page = parentOf(all, cell);
+              return page && page->role == role && page->name == name;
+          };
+    QVERIFY(onPage(nodes, cell, QStringLiteral("page tab"), tabs[0]));
+
+    // A key changes the tab: the reader is on the new tab's first cell, on
+    // the page of that tab.
+    XSupport::pressKey("Tab");
+    QVERIFY(announced(terminal[0]));
+    nodes = tree("second tab, first cell");
+    const Node* first = nullptr;
+    for (const Node& node : std::as_const(nodes))
+        if (node.name == terminal[0] && node.states.contains(QLatin1String("focused")))
+            first = &node;
+    QVERIFY(first);
+    QVERIFY(onPage(nodes, first, QStringLiteral("page tab"), tabs[1]));
 
     // Keys move the highlight, and the reader follows it.
-    XSupport::pressKey("Tab");
     XSupport::pressKey("Right");
     QVERIFY(announced(tools[0]));
     XSupport::pressKey("Right");
@@ -295,15 +344,29 @@ void TestScreenReader::readsTheLauncher()
     XSupport::movePointer(third->rect.center() + QPoint(3, 3));
     QVERIFY(announced(tools[1]));
 
-    // Into a folder and out again with the keyboard.
-    XSupport::pressKey("Tab");
+    // A click changes the tab as well.
+    const Node* playTab = named(barTabs(nodes), QStringLiteral("page tab"), tabs[2]);
+    QVERIFY(playTab);
+    XSupport::click(playTab->rect.center());
     QVERIFY(announced(play[0]));
+    nodes = tree("third tab");
+    QVERIFY(onPage(
+        nodes, named(nodes, QStringLiteral("push button"), play[0]), QStringLiteral("page tab"), tabs[2]));
+
+    // Into a folder and out again with the keyboard. The folder is a group
+    // of its own on the page.
     XSupport::pressKey("Return");
     QVERIFY(announced(play[1]));
     nodes = tree("folder of the third tab");
+    QVERIFY(onPage(
+        nodes, named(nodes, QStringLiteral("push button"), play[1]), QStringLiteral("panel"), play[0]));
     const Node* backButton = named(nodes, QStringLiteral("push button"), back);
     QVERIFY(backButton);
     QVERIFY(backButton->states.contains(QLatin1String("showing")));
+    // Without a description of the layout's, a cell has the desktop entry's comment.
+    const Node* logoCell = named(nodes, QStringLiteral("push button"), logo[0]);
+    QVERIFY(logoCell);
+    QCOMPARE(logoCell->description, logo[1]);
     XSupport::pressKey("Escape");
     QVERIFY(announced(play[0]));
 }
@@ -376,6 +439,70 @@ void TestScreenReader::hearsTheSearch()
     // Escape: back where the user was, heard as such.
     XSupport::pressKey("Escape");
     QVERIFY(announced(first));
+}
+
+void TestScreenReader::hearsAnEmptyPage_data()
+{
+    QTest::addColumn<QByteArray>("locale");
+    QTest::addColumn<QStringList>("tabs");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QStringList>("notes"); // of the empty folder, of the empty tab
+
+    QTest::newRow("English") << QByteArray("C.UTF-8") << QStringList { "Office", "Games" } << "Later"
+                             << QStringList { "There are no programs in this folder.",
+                                    "There are no programs on this tab." };
+    QTest::newRow("German") << QByteArray("de_DE.UTF-8") << QStringList { "Büro", "Spiele" } << "Später"
+                            << QStringList { "In diesem Ordner sind keine Programme.",
+                                   "Auf dieser Registerkarte sind keine Programme." };
+}
+
+// A tab and a folder whose only program is there but cannot be read (its
+// desktop entry is a folder): the page says it has nothing, and the reader
+// hears it as the page it is on.
+void TestScreenReader::hearsAnEmptyPage()
+{
+    QFETCH(QByteArray, locale);
+    QFETCH(QStringList, tabs);
+    QFETCH(QString, folder);
+    QFETCH(QStringList, notes);
+
+    const QString home = QDir::homePath();
+    const QString unreadable = home + QStringLiteral("/unreadable.desktop");
+    QVERIFY(QDir().mkpath(unreadable));
+    Fixture::writeFile(home + QStringLiteral("/writer.desktop"),
+        "[Desktop Entry]\nType=Application\nName=Writer\nExec=xlogo\n");
+    const QString personal = home + QStringLiteral("/.VelkLauncher/simpleui.rc");
+    auto restore = qScopeGuard(
+        [&] { Fixture::writeFile(personal, Fixture::readFile(QStringLiteral(VELK_DEMO_LAYOUT))); });
+    const QByteArray lost = "\" icon=\"eyes.png\"><name lang=\"en\">Lost</name></parcel>\n";
+    Fixture::writeFile(personal,
+        "<simpleui>\n"
+        "  <simplecat id=\"Office\"><name lang=\"en\">Office</name><name "
+        "lang=\"de_DE\">Büro</name></simplecat>\n"
+        "  <simplecat id=\"Games\"><name lang=\"en\">Games</name><name "
+        "lang=\"de_DE\">Spiele</name></simplecat>\n"
+        "  <folder simplecat=\"Office\" id=\"later\" icon=\"folder.png\">\n"
+        "    <name lang=\"en\">Later</name><name lang=\"de_DE\">Später</name></folder>\n"
+        "  <parcel simplecat=\"Office/later\" shortcut=\""
+            + unreadable.toUtf8() + lost + "  <parcel simplecat=\"Office\" shortcut=\"" + home.toUtf8()
+            + "/writer.desktop\" icon=\"terminal.png\"/>\n"
+              "  <parcel simplecat=\"Games\" shortcut=\""
+            + unreadable.toUtf8() + lost + "</simpleui>\n");
+
+    startLauncher(locale);
+    // Folders come first.
+    QVERIFY(announced(folder));
+    XSupport::pressKey("Return");
+    QVERIFY(announced(folder, QStringLiteral("panel"), notes[0]));
+    XSupport::pressKey("Escape");
+    QVERIFY(announced(folder));
+    XSupport::pressKey("Tab");
+    QVERIFY(announced(tabs[1], QStringLiteral("page tab"), notes[1]));
+    // The page shows it too.
+    const QList<Node> nodes = tree("empty tab");
+    const Node* note = named(nodes, QStringLiteral("label"), notes[1]);
+    QVERIFY(note);
+    QVERIFY(note->states.contains(QLatin1String("showing")));
 }
 
 void TestScreenReader::readsTheLoginPage_data()

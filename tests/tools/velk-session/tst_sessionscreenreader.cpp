@@ -65,8 +65,12 @@ private:
             debugText.append(buffer, got);
     }
     const QByteArray& debugOutput() const { return debugText; }
-    // Whether orca's debug output holds `text` after what had been read.
-    bool orcaSaw(const QByteArray& text) const { return debugOutput().indexOf(text, readUpTo) >= 0; }
+    // Whether orca's debug output matches `pattern` after what had been read
+    // (orca's releases word their debug lines differently).
+    bool orcaSaw(const QRegularExpression& pattern) const
+    {
+        return pattern.match(QString::fromUtf8(debugOutput().mid(readUpTo))).hasMatch();
+    }
     // Whether orca's debug output stays the same for a second, within 20 s.
     bool orcaWentQuiet()
     {
@@ -83,17 +87,15 @@ private:
             },
             20000);
     }
-    // The same for a pattern: orca's releases word their debug lines differently.
-    bool orcaSaw(const QRegularExpression& pattern) const
-    {
-        return pattern.match(QString::fromUtf8(debugOutput().mid(readUpTo))).hasMatch();
-    }
-    // Orca's words for an event on one of the launcher's objects: "[page tab |
-    // Tools]" in orca 43, "[page tab: 'Tools']" in orca 47.
-    static QString object(const QString& role, const QString& name)
-    {
-        return QStringLiteral("\\[%1(?: \\| |: ')%2'?\\]").arg(role, QRegularExpression::escape(name));
-    }
+    // What orca said after the first `from` bytes of its debug output, one
+    // entry per SPEECH OUTPUT line (the one form of them orca's releases share).
+    QStringList spokenAfter(qsizetype from) const;
+    // Presses `key` and waits until orca has said `lines` after it, in this
+    // order: the next key goes only to a launcher orca has caught up with,
+    // as a person waits to hear where they are. A line is heard as it stands
+    // or followed by the word orca says for the object's role (which
+    // changes between releases: "push button", "button").
+    bool pressAndHear(const char* key, const QStringList& lines);
 
     // Orca's debug output goes to a terminal the test holds: Python writes a
     // file line by line only when it is a terminal, and a test that waits for
@@ -133,8 +135,20 @@ void TestSessionScreenReader::initTestCase()
     Fixture::writeFile(QStringLiteral(VELK_OPENBOX_CONFIG),
         Fixture::readFile(Fixture::sourceDir() + QStringLiteral("/data/xsession/openbox-rc.xml")));
     Fixture::writeScript(QStringLiteral("/opt/morvane/bin/uistyle"), "echo home\n");
-    Fixture::writeFile(QDir::homePath() + QStringLiteral("/.VelkLauncher/simpleui.rc"),
-        Fixture::readFile(QStringLiteral(VELK_DEMO_LAYOUT)));
+    // The demo layout with one folder more, whose only program cannot be
+    // read (its desktop entry is a folder): the folder shows empty.
+    QByteArray layout = Fixture::readFile(QStringLiteral(VELK_DEMO_LAYOUT));
+    const QString unreadable = QDir::homePath() + QStringLiteral("/unreadable.desktop");
+    QVERIFY(QDir().mkpath(unreadable));
+    const QByteArray later = "  <folder simplecat=\"Play\" id=\"toys/later\" icon=\"folder.png\"\n"
+                             "          selected_icon=\"folder_selected.png\">\n"
+                             "    <name lang=\"en\">Later</name><name lang=\"de_DE\">Später</name>\n"
+                             "  </folder>\n"
+                             "  <parcel simplecat=\"Play/toys/later\" shortcut=\""
+        + unreadable.toUtf8() + "\" icon=\"eyes.png\"><name lang=\"en\">Unreadable</name></parcel>\n";
+    QVERIFY(layout.contains("</simpleui>"));
+    layout.replace("</simpleui>", later + "</simpleui>");
+    Fixture::writeFile(QDir::homePath() + QStringLiteral("/.VelkLauncher/simpleui.rc"), layout);
 
     // A German locale for orca's own texts, made inside the test's mount
     // namespace: the machine's locales stay as they are.
@@ -195,22 +209,77 @@ void TestSessionScreenReader::cleanupTestCase()
         ::close(terminal);
 }
 
+QStringList TestSessionScreenReader::spokenAfter(qsizetype from) const
+{
+    QStringList spoken;
+    const QRegularExpression speech(
+        QStringLiteral("SPEECH OUTPUT: '(.*)' ?\\{"), QRegularExpression::InvertedGreedinessOption);
+    for (auto match = speech.globalMatch(QString::fromUtf8(debugOutput().mid(from))); match.hasNext();)
+        spoken.append(match.next().captured(1));
+    return spoken;
+}
+
+bool TestSessionScreenReader::pressAndHear(const char* key, const QStringList& lines)
+{
+    const qsizetype from = debugOutput().size();
+    XSupport::pressKey(key);
+    const auto heard = [&] {
+        qsizetype next = 0;
+        for (const QString& said : spokenAfter(from)) {
+            if (next < lines.size()
+                && (said == lines[next] || said.startsWith(lines[next] + QLatin1Char(' '))))
+                ++next;
+        }
+        return next == lines.size();
+    };
+    if (QTest::qWaitFor(heard, 20000))
+        return true;
+    qWarning() << "after" << key << "orca said" << spokenAfter(from) << "instead of" << lines;
+    return false;
+}
+
 void TestSessionScreenReader::orcaReadsTheLauncherFromTheFirstLogin_data()
 {
     QTest::addColumn<QString>("lang");
-    QTest::addColumn<QString>("tab"); // the second tab
-    QTest::addColumn<QStringList>("cells"); // its first two cells
+    // What orca says after each key of the walk, in order.
+    QTest::addColumn<QList<QStringList>>("said");
     QTest::newRow("English") << "C.UTF-8"
-                             << "Tools" << QStringList { "Terminal", "Calculator" };
+                             << QList<QStringList> {
+                                    // Tab: the next tab, its first cell and what that is.
+                                    { "Tools", "Terminal", "A command line in a window." },
+                                    // Right: the cell on.
+                                    { "Calculator", "A scientific calculator." },
+                                    { "Play", "Toys" },
+                                    // Return: into the folder.
+                                    { "Toys", "Clocks" },
+                                    { "Later" },
+                                    { "Eyes", "A pair of eyes that follow the pointer." },
+                                    // A cell the layout has no description for: the entry's comment.
+                                    { "X Logo", "Shows the X Window System logo." },
+                                    { "Eyes" },
+                                    { "Later" },
+                                    // Into a folder with nothing in it.
+                                    { "Later", "There are no programs in this folder." },
+                                };
     QTest::newRow("German") << "de_DE.UTF-8"
-                            << "Werkzeuge" << QStringList { "Terminal", "Taschenrechner" };
+                            << QList<QStringList> {
+                                   { "Werkzeuge", "Terminal", "Eine Kommandozeile im Fenster." },
+                                   { "Taschenrechner", "Ein wissenschaftlicher Taschenrechner." },
+                                   { "Spielen", "Spielzeug" },
+                                   { "Spielzeug", "Uhren" },
+                                   { "Später" },
+                                   { "Augen", "Zwei Augen, die dem Mauszeiger folgen." },
+                                   { "X Logo", "Zeigt das Logo des X Window System." },
+                                   { "Augen" },
+                                   { "Später" },
+                                   { "Später", "In diesem Ordner sind keine Programme." },
+                               };
 }
 
 void TestSessionScreenReader::orcaReadsTheLauncherFromTheFirstLogin()
 {
     QFETCH(QString, lang);
-    QFETCH(QString, tab);
-    QFETCH(QStringList, cells);
+    QFETCH(QList<QStringList>, said);
     // What an orca of an earlier row still said on its way out is not this row's.
     readDebugOutput();
     debugText.clear();
@@ -234,7 +303,17 @@ void TestSessionScreenReader::orcaReadsTheLauncherFromTheFirstLogin()
         session.waitForFinished(20000);
     });
 
+    // All orca wrote, for whoever looks into a failure.
+    auto keepDebugOutput = qScopeGuard([this] {
+        readDebugOutput();
+        Fixture::writeFile(QStringLiteral(VELK_BUILD_DIR "/tests/tools/velk-session/orca-debug-%1.txt")
+                               .arg(QString::fromLatin1(QTest::currentDataTag()).toLower()),
+            debugOutput());
+    });
+
     // Orca came up from the autostart entry and found the launcher.
+    // (Orca 43 writes "Setting active script: VelkLauncher", orca 47 "Setting
+    // active script to VelkLauncher".)
     QTRY_VERIFY_WITH_TIMEOUT(
         orcaSaw(QRegularExpression(QStringLiteral("Setting active script(?::| to) VelkLauncher"))), 60000);
     // Orca 47 takes its key grabs away and back while it settles on the
@@ -242,32 +321,17 @@ void TestSessionScreenReader::orcaReadsTheLauncherFromTheFirstLogin()
     QVERIFY(orcaWentQuiet());
     readUpTo = debugOutput().size();
 
-    // A short walk: to the next tab, then one cell on.
-    // The focus reaches a cell: "focus: for [push button | X] in [application |
-    // VelkLauncher]" in orca 43, "state-changed:focused for [button: 'X'] in
-    // VelkLauncher" in orca 47.
-    const auto focusOn = [](const QString& cell) {
-        return QRegularExpression(
-            QStringLiteral("(?:focus: for %1 in \\[application \\| "
-                           "|state-changed:focused for %2 in )VelkLauncher")
-                .arg(object(QStringLiteral("push button"), cell), object(QStringLiteral("button"), cell)));
-    };
-    XSupport::pressKey("Tab");
-    QTRY_VERIFY_WITH_TIMEOUT(orcaSaw(QRegularExpression(QStringLiteral("object:state-changed:selected for ")
-                                 + object(QStringLiteral("page tab"), tab))),
-        20000);
-    QTRY_VERIFY_WITH_TIMEOUT(orcaSaw(focusOn(cells[0])), 20000);
-    XSupport::pressKey("Right");
-    QTRY_VERIFY_WITH_TIMEOUT(orcaSaw(focusOn(cells[1])), 20000);
+    // A short walk through two tabs and into a folder and one more.
+    const char* const keys[]
+        = { "Tab", "Right", "Tab", "Return", "Right", "Right", "Right", "Left", "Left", "Return" };
+    QCOMPARE(said.size(), qsizetype(std::size(keys)));
+    for (qsizetype i = 0; i < said.size(); ++i)
+        QVERIFY2(pressAndHear(keys[i], said[i]), keys[i]);
 
     // What orca said, from its start to the end of the walk, once it has
-    // said all of it.
+    // said all of it (its output stays the same for a second).
     QVERIFY(orcaWentQuiet());
-    QStringList spoken;
-    const QRegularExpression speech(
-        QStringLiteral("SPEECH OUTPUT: '(.*)' ?\\{"), QRegularExpression::InvertedGreedinessOption);
-    for (auto match = speech.globalMatch(QString::fromUtf8(debugOutput())); match.hasNext();)
-        spoken.append(match.next().captured(1));
+    const QStringList spoken = spokenAfter(0);
     // Orca's greeting, and what it says on the walk.
     QVERIFY2(spoken.size() >= 2, qPrintable(spoken.join(QLatin1Char('|'))));
     Fixture::writeFile(QStringLiteral(VELK_BUILD_DIR "/tests/tools/velk-session/orca-walk-%1.txt")
