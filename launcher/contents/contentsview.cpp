@@ -142,7 +142,7 @@ bool sameRecord(const ApplicationItem& a, const ApplicationItem& b)
         && a.startupWMClass == b.startupWMClass && a.name == b.name && a.desc == b.desc
         && a.isFolder == b.isFolder && a.folderId == b.folderId && a.startupNotify == b.startupNotify
         && a.actions == b.actions && a.terminal == b.terminal
-        && a.iconFromDesktopEntry == b.iconFromDesktopEntry;
+        && a.iconFromDesktopEntry == b.iconFromDesktopEntry && a.comment == b.comment;
 }
 
 // A file replaced (as packages are: written beside and renamed), rewritten
