@@ -345,7 +345,8 @@ void TestScreenReader::readsTheLauncher()
     QVERIFY(announced(tools[1]));
 
     // A click changes the tab as well.
-    const Node* playTab = named(barTabs(nodes), QStringLiteral("page tab"), tabs[2]);
+    const QList<Node> barNow = barTabs(nodes);
+    const Node* playTab = named(barNow, QStringLiteral("page tab"), tabs[2]);
     QVERIFY(playTab);
     XSupport::click(playTab->rect.center());
     QVERIFY(announced(play[0]));
