@@ -37,10 +37,11 @@ QList<unsigned long> longsProperty(Display* display, Window window, Atom propert
 
 namespace DesktopReveal {
 
-bool covered(Display* display, const QRect& area, const QList<unsigned long>& own)
+QList<QRect> programAreas(Display* display, const QList<unsigned long>& own)
 {
-    if (!display || area.isEmpty())
-        return false;
+    QList<QRect> areas;
+    if (!display)
+        return areas;
     const Window root = DefaultRootWindow(display);
     const QList<unsigned long> clients
         = longsProperty(display, root, atom(display, "_NET_CLIENT_LIST_STACKING"), XA_WINDOW);
@@ -64,7 +65,17 @@ bool covered(Display* display, const QRect& area, const QList<unsigned long>& ow
         int y = 0;
         Window child = None;
         XTranslateCoordinates(display, client, root, 0, 0, &x, &y, &child);
-        if (QRect(x, y, attributes.width, attributes.height).intersects(area))
+        areas.append(QRect(x, y, attributes.width, attributes.height));
+    }
+    return areas;
+}
+
+bool covered(Display* display, const QRect& area, const QList<unsigned long>& own)
+{
+    if (area.isEmpty())
+        return false;
+    for (const QRect& program : programAreas(display, own)) {
+        if (program.intersects(area))
             return true;
     }
     return false;

@@ -12,8 +12,10 @@ typedef struct _XDisplay Display;
 // step aside until one of them is brought back (the task list does that).
 namespace DesktopReveal {
 
-// Whether a program's window (mapped, not minimised, not a dock or desktop,
-// and none of `own`) covers part of `area` (screen pixels).
+// Where the programs' windows are (screen pixels): those mapped, not
+// minimised, not a dock or desktop, and none of `own`.
+QList<QRect> programAreas(Display* display, const QList<unsigned long>& own);
+// Whether one of them covers part of `area` (screen pixels).
 bool covered(Display* display, const QRect& area, const QList<unsigned long>& own);
 // Asks the window manager to show the desktop.
 void showDesktop(Display* display);

@@ -26,10 +26,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QDateTime>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
@@ -457,38 +459,130 @@ void MainWidget::placeSessionControl()
 
 namespace {
 
-bool startsACell(int key)
+// The keys that act on the highlighted cell: start it or open it, open its
+// menu, move it among the favourites.
+bool actsOnTheCell(const QKeyEvent* key)
 {
-    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+    case Qt::Key_Menu:
+        return true;
+    case Qt::Key_F10:
+        return modifiers == Qt::ShiftModifier;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        return modifiers == Qt::ControlModifier;
+    default:
+        return false;
+    }
 }
 
 } // namespace
 
-bool MainWidget::gridCovered() const
+QList<QRect> MainWidget::programAreas() const
 {
-    if (!contentsView || !contentsView->isVisible())
-        return false;
     QList<unsigned long> own;
     for (const QWidget* top : QApplication::topLevelWidgets()) {
         if (top->internalWinId())
             own.append(top->internalWinId());
     }
+    return DesktopReveal::programAreas(appDisplay(), own);
+}
+
+QRect MainWidget::onScreen(const QWidget* widget) const
+{
+    // The server counts device pixels.
     const qreal ratio = devicePixelRatioF();
-    const QRect area(
-        contentsView->mapToGlobal(QPoint(0, 0)) * ratio, QSizeF(contentsView->size() * ratio).toSize());
-    return DesktopReveal::covered(appDisplay(), area, own);
+    return QRect(widget->mapToGlobal(QPoint(0, 0)) * ratio, QSizeF(widget->size() * ratio).toSize());
+}
+
+bool MainWidget::highlightCovered() const
+{
+    if (!contentsView || !contentsView->isVisible())
+        return false;
+    const ViewItem* cell = contentsView->cellAt(contentsView->highlightedIndex());
+    const QRect area = onScreen(cell ? static_cast<const QWidget*>(cell) : contentsView);
+    for (const QRect& program : programAreas()) {
+        if (program.intersects(area))
+            return true;
+    }
+    return false;
+}
+
+bool MainWidget::gridCovered() const
+{
+    if (!contentsView || !contentsView->isVisible())
+        return false;
+    const QList<QRect> programs = programAreas();
+    if (programs.isEmpty())
+        return false;
+    // A cell is in sight when its middle is on the page, and hidden when a
+    // program lies over that; a page without cells in sight is hidden when
+    // a program lies over its own middle.
+    const QRect page = onScreen(contentsView->viewport());
+    QList<QPoint> middles;
+    for (const ViewItem* cell : contentsView->shownCells()) {
+        const QPoint middle = onScreen(cell).center();
+        if (cell->isVisible() && page.contains(middle))
+            middles.append(middle);
+    }
+    if (middles.isEmpty())
+        middles.append(page.center());
+    for (const QPoint& middle : std::as_const(middles)) {
+        bool hidden = false;
+        for (const QRect& program : programs)
+            hidden = hidden || program.contains(middle);
+        if (!hidden)
+            return false;
+    }
+    return true;
+}
+
+bool MainWidget::isTabOrPage(const QWidget* widget, const QPoint& globalPos) const
+{
+    if (widget == tabBar)
+        return !tabBar->helpArea().contains(tabBar->mapFromGlobal(globalPos));
+    if (!contentsView)
+        return false;
+    const QWidget* shown = contentsView->viewport();
+    return widget == contentsView || widget == shown || widget == contentsView->cellContainer()
+        || (widget->parentWidget() == shown && qobject_cast<const QLabel*>(widget));
 }
 
 bool MainWidget::eventFilter(QObject* object, QEvent* event)
 {
     if (desktopShown && object->isWidgetType() && static_cast<QWidget*>(object)->window() == this) {
-        // A key that would start a cell the user cannot see is dropped, and
+        auto* widget = static_cast<QWidget*>(object);
+        // A key that would act on a cell the user cannot see is dropped, and
         // the grid comes back from under the programs instead. Only these
         // keys ask the server what covers the grid, so typing stays as quick.
-        if (event->type() == QEvent::KeyPress && startsACell(static_cast<QKeyEvent*>(event)->key())
-            && gridCovered()) {
+        // The Menu key comes as a request for the menu first, then as the
+        // key; the key goes the way its request went (asking the server
+        // again could find the programs already aside).
+        const bool menuRequest = event->type() == QEvent::ContextMenu
+            && static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard;
+        const auto* key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event) : nullptr;
+        if (key && key->key() == Qt::Key_Menu && std::exchange(menuRequestDropped, false))
+            return true;
+        if (key)
+            menuRequestDropped = false;
+        if (((key && actsOnTheCell(key)) || menuRequest) && highlightCovered()) {
+            menuRequestDropped = menuRequest;
             DesktopReveal::showDesktop(appDisplay());
             return true;
+        }
+        // A press on a tab or on the page around the cells, while programs
+        // hide the grid, brings the grid back; the tab still changes. Asked
+        // once, where the press lands first (it goes on to the parents).
+        if (event->type() == QEvent::MouseButtonPress) {
+            const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+            if (QApplication::widgetAt(at) == widget && isTabOrPage(widget, at) && gridCovered())
+                DesktopReveal::showDesktop(appDisplay());
         }
     }
     if (object == tabBar && (event->type() == QEvent::Resize || event->type() == QEvent::Move))

@@ -99,8 +99,17 @@ private:
     void placeSessionControl();
     // The lock and session keys, the idle lock, for the launcher and a kiosk.
     void startSessionKeys();
-    // Whether a program covers part of the grid.
+    // Where the programs' windows lie, in the server's pixels.
+    QList<QRect> programAreas() const;
+    QRect onScreen(const QWidget* widget) const;
+    // Whether a program covers part of the highlighted cell (of the view,
+    // when none is highlighted): what the keys that act on a cell act on.
+    bool highlightCovered() const;
+    // Whether programs lie over every cell in sight: the grid cannot be
+    // reached by the pointer.
     bool gridCovered() const;
+    // A tab of the bar (not its help area) or the page around the cells.
+    bool isTabOrPage(const QWidget* widget, const QPoint& globalPos) const;
 
     // Shell commands the window waits for. They are started where they
     // belong and waited for before the function that started them returns,
@@ -132,6 +141,8 @@ private:
     bool mappedAsDock = false;
     bool mapped = false;
     bool desktopShown = false;
+    // The Menu key's request for the menu was dropped; its key press follows.
+    bool menuRequestDropped = false;
     std::vector<WaitedProcess> pendingCommands;
     // The reload being read, and whether another was asked for meanwhile.
     std::unique_ptr<QThread> loader;

@@ -63,6 +63,14 @@ QList<unsigned long> windowListProperty(unsigned long window, const char* proper
     return propertyValues(dpy, window ? window : DefaultRootWindow(dpy), property, XA_WINDOW);
 }
 
+QList<unsigned long> cardinalProperty(unsigned long window, const char* property)
+{
+    Display* dpy = display();
+    if (!dpy)
+        return {};
+    return propertyValues(dpy, window ? window : DefaultRootWindow(dpy), property, XA_CARDINAL);
+}
+
 void requestWmState(unsigned long window, bool add, const char* state, const char* second)
 {
     Display* dpy = display();

@@ -19,6 +19,9 @@ QStringList atomProperty(unsigned long window, const char* property);
 // Windows of a property holding window ids, in property order; window 0 is
 // the root (for instance "_NET_CLIENT_LIST_STACKING", bottom to top).
 QList<unsigned long> windowListProperty(unsigned long window, const char* property);
+// Numbers of a property holding cardinals (for instance the root's
+// "_NET_SHOWING_DESKTOP"); window 0 is the root.
+QList<unsigned long> cardinalProperty(unsigned long window, const char* property);
 // Asks the window manager to add (or remove) up to two _NET_WM_STATE states of
 // a window, as a pager does (for instance "_NET_WM_STATE_MAXIMIZED_VERT").
 void requestWmState(unsigned long window, bool add, const char* state, const char* second = nullptr);

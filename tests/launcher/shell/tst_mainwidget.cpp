@@ -10,6 +10,7 @@
 #include "screenlocker.h"
 #include "sessioncontrol.h"
 #include "sessionhelpers.h"
+#include "windowhints.h"
 #include "wmready.h"
 #include "xsupport.h"
 
@@ -88,7 +89,9 @@ private slots:
     void sessionHelpersOnlyWhereInstalled();
     void installedSessionHelpersLearnTheDesktopIsUp();
     void sessionControlStandsLeftOfHelp();
+    void programsOverTheGridStepAsideFirst_data();
     void programsOverTheGridStepAsideFirst();
+    void theDesktopKeyShowsTheDesktop();
     void closeRequestIsRefused();
     void bothViewsLaunchThroughTheApplicationObject();
     void followsTheScreenSize();
@@ -252,18 +255,79 @@ void stopShowingDesktop()
     XCloseDisplay(display);
 }
 
+// Whether the window manager shows the desktop once it has acted on all the
+// launcher had sent by now: what the launcher sent reaches the server first,
+// then a request of the test's own, which the window manager handles after.
+bool showingDesktopByNow(unsigned long program)
+{
+    XSync(appDisplay(), False);
+    XSupport::requestWmState(program, true, "_NET_WM_STATE_ABOVE");
+    if (!QTest::qWaitFor(
+            [program] {
+                return XSupport::atomProperty(program, "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE");
+            },
+            10000))
+        return true; // the window manager never came round to it: no answer to trust
+    return showingDesktop();
+}
+
+// Counts the button presses the application gets.
+struct PressCounter : QObject {
+    int presses = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        presses += event->type() == QEvent::MouseButtonPress;
+        return false;
+    }
+};
+
 } // namespace
+
+void TestMainWidget::programsOverTheGridStepAsideFirst_data()
+{
+    // A program of another client, where it lies (below the tab bar's strip),
+    // what the user does, and whether that shows the desktop instead of
+    // acting (a key) or besides (a click).
+    QTest::addColumn<QString>("geometry");
+    QTest::addColumn<QString>("key"); // empty: a click
+    QTest::addColumn<QStringList>("modifiers");
+    QTest::addColumn<QString>("click"); // "tab" (the second one) or "page" (beside the cells)
+    QTest::addColumn<bool>("reveals");
+
+    const QString overGrid = QStringLiteral("900x500+20+60");
+    // Over the lower right of the page, clear of the one cell.
+    const QString aside = QStringLiteral("400x200+500+450");
+    QTest::newRow("Return on a hidden cell") << overGrid << "Return" << QStringList() << QString() << true;
+    QTest::newRow("Space on a hidden cell") << overGrid << "space" << QStringList() << QString() << true;
+    QTest::newRow("Menu key on a hidden cell") << overGrid << "Menu" << QStringList() << QString() << true;
+    QTest::newRow("Shift+F10 on a hidden cell")
+        << overGrid << "F10" << QStringList { "Shift_L" } << QString() << true;
+    QTest::newRow("Return on a cell in sight") << aside << "Return" << QStringList() << QString() << false;
+    QTest::newRow("click on a tab over a hidden grid")
+        << overGrid << QString() << QStringList() << "tab" << true;
+    QTest::newRow("click on the page beside a hidden grid")
+        << overGrid << QString() << QStringList() << "page" << true;
+    QTest::newRow("click on a tab beside a grid in sight")
+        << aside << QString() << QStringList() << "tab" << false;
+    QTest::newRow("click on the page beside a grid in sight")
+        << aside << QString() << QStringList() << "page" << false;
+}
 
 void TestMainWidget::programsOverTheGridStepAsideFirst()
 {
+    QFETCH(QString, geometry);
+    QFETCH(QString, key);
+    QFETCH(QStringList, modifiers);
+    QFETCH(QString, click);
+    QFETCH(bool, reveals);
+
     MainWidget* window = startWindow();
     QVERIFY(window);
     QVERIFY(QTest::qWaitForWindowExposed(window, 20000));
     QSignalSpy launched(window, &MainWidget::launch);
     const QList<unsigned long> before = XSupport::windowListProperty(0, "_NET_CLIENT_LIST_STACKING");
-    // A program of another client over the grid, below the tab bar's strip.
     QProcess program;
-    program.start(QStringLiteral("xlogo"), { QStringLiteral("-geometry"), QStringLiteral("900x500+40+100") });
+    program.start(QStringLiteral("xlogo"), { QStringLiteral("-geometry"), geometry });
     QVERIFY(program.waitForStarted());
     auto endProgram = qScopeGuard([&] {
         program.kill();
@@ -285,26 +349,58 @@ void TestMainWidget::programsOverTheGridStepAsideFirst()
     }());
     QTRY_VERIFY(!showingDesktop());
 
-    // A key for the hidden grid does nothing but bring it back. The window
-    // manager gives the new program the focus first; the keys go to the
-    // launcher once the server says so.
-    const unsigned long own = window->winId();
-    const auto ours = [own, window] {
-        window->activateWindow();
-        Display* display = XOpenDisplay(nullptr);
-        Window focus = 0;
-        int revert = 0;
-        XGetInputFocus(display, &focus, &revert);
-        XCloseDisplay(display);
-        return focus == own;
-    };
-    QTRY_VERIFY(ours());
-    XSupport::pressKey("Return");
-    QTRY_VERIFY(showingDesktop());
-    QCOMPARE(launched.count(), 0);
+    if (!key.isEmpty()) {
+        // The window manager gives the new program the focus first; the
+        // keys go to the launcher once the server says so.
+        const unsigned long own = window->winId();
+        const auto ours = [own, window] {
+            window->activateWindow();
+            Display* display = XOpenDisplay(nullptr);
+            Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(display, &focus, &revert);
+            XCloseDisplay(display);
+            return focus == own;
+        };
+        QTRY_VERIFY(ours());
+        XSupport::pressKey(key.toLatin1().constData(), modifiers);
+        if (reveals) {
+            // The key does nothing but bring the grid back.
+            QTRY_VERIFY(showingDesktop());
+            QCOMPARE(launched.count(), 0);
+            QVERIFY(!QApplication::activePopupWidget());
+        } else {
+            QTRY_COMPARE(launched.count(), 1);
+            QVERIFY(!showingDesktopByNow(logo));
+        }
+        return;
+    }
 
-    // And the Super key alone, wherever the focus is.
-    stopShowingDesktop();
+    PressCounter counter;
+    qApp->installEventFilter(&counter);
+    MainTabBar* bar = window->mainTabBar();
+    const QPoint where = click == QLatin1String("tab")
+        ? bar->mapToGlobal(bar->tabGeometry(1).center())
+        : window->mapToGlobal(QPoint(window->width() - 40, window->height() - 40));
+    XSupport::click(where);
+    QTRY_VERIFY(counter.presses > 0);
+    qApp->removeEventFilter(&counter);
+    if (click == QLatin1String("tab")) // the tab changes either way
+        QTRY_COMPARE(bar->currentIndex(), 1);
+    if (reveals)
+        QTRY_VERIFY(showingDesktop());
+    else
+        QVERIFY(!showingDesktopByNow(logo));
+    QCOMPARE(launched.count(), 0);
+}
+
+// The Super key alone shows the desktop wherever the focus is.
+void TestMainWidget::theDesktopKeyShowsTheDesktop()
+{
+    MainWidget* window = startWindow();
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window, 20000));
+    auto end = qScopeGuard([] { stopShowingDesktop(); });
     QTRY_VERIFY(!showingDesktop());
     XSupport::pressKey("Super_L");
     QTRY_VERIFY(showingDesktop());

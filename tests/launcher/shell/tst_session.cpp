@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The launcher program as the desktop of a real session: the window manager
-// keeps it below every program whatever the user clicks on it, while the
-// login page stays above them all. Each test runs once per window manager
-// the harness is given.
+// keeps it below every program whatever the user clicks on it while the grid
+// can be seen, a click on a tab over a grid that programs hide shows the
+// desktop, and the login page stays above them all. Each test runs once per
+// window manager the harness is given.
 
 #include "fixture.h"
 #include "launcherskins.h"
@@ -254,7 +255,8 @@ void TestSession::programsStayAboveTheDesktop()
     QTRY_COMPARE_WITH_TIMEOUT(programWindows().size(), before + 1, 20000);
     QTRY_VERIFY(allAbove(programWindows(), window));
 
-    // Whatever the user clicks on the desktop leaves the programs above it.
+    // Whatever the user clicks on the desktop leaves the programs above it:
+    // they lie beside the grid, which the user sees.
     const QPoint otherTab(120, 5);
     const QRgb unselected = screenPixel(otherTab);
     const struct {
@@ -313,7 +315,7 @@ void TestSession::panelLeadsBackToProgramsAndKeepsTheLauncherInReach()
         (XSupport::pressKey("End"), strip.top() - areaOf(lastIconColour).bottom()), gapBelow, 10000);
     QCOMPARE(areaOf(lastIconColour).height(), 48);
 
-    // A maximised program leaves the tab bar free, and the tabs work.
+    // A maximised program leaves the tab bar free.
     program.start(QStringLiteral("xlogo"), {});
     QTRY_COMPARE_WITH_TIMEOUT(programWindows().size(), 1, 20000);
     const QString logo = programWindows().value(0);
@@ -329,17 +331,27 @@ void TestSession::panelLeadsBackToProgramsAndKeepsTheLauncherInReach()
         maximised.top() > tabs.bottom(), qPrintable(QStringLiteral("program at %1").arg(maximised.top())));
     QVERIFY(maximised.bottom() < strip.top());
     QVERIFY(stackedAbove(logo, launcherWindow));
+    // It hides the whole grid, and the user who clicks a tab wants to see
+    // that tab: the tab changes and the desktop shows (the program steps
+    // aside, where programs beside a grid in sight stay above it, as above).
     const QPoint otherTab(120, 5);
     const QRgb unselected = screenPixel(otherTab);
     XSupport::click(otherTab);
     QTRY_VERIFY(screenPixel(otherTab) != unselected);
-    QVERIFY(stackedAbove(logo, launcherWindow));
+    QTRY_COMPARE(XSupport::cardinalProperty(0, "_NET_SHOWING_DESKTOP"), QList<unsigned long> { 1 });
+    QTRY_VERIFY(programWindows().isEmpty());
+    QTRY_VERIFY(findColour(otherIconColour).x() >= 0);
     QVERIFY(!XSupport::atomProperty(id, "_NET_WM_STATE").contains("_NET_WM_STATE_HIDDEN"));
+    // The task list brings the program back, above the launcher.
+    const QPoint taskButton(strip.left() + 60, strip.center().y());
+    XSupport::click(taskButton);
+    QTRY_COMPARE_WITH_TIMEOUT(programWindows(), QStringList { logo }, 10000);
+    QVERIFY(stackedAbove(logo, launcherWindow));
 
     // A minimised program comes back through its button in the task list.
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), { "windowminimize", logo }), 0);
     QTRY_VERIFY(programWindows().isEmpty());
-    XSupport::click(QPoint(strip.left() + 60, strip.center().y()));
+    XSupport::click(taskButton);
     QTRY_COMPARE_WITH_TIMEOUT(programWindows(), QStringList { logo }, 10000);
     QVERIFY(stackedAbove(logo, launcherWindow));
 }
