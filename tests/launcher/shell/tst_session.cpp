@@ -94,6 +94,28 @@ QPoint findColour(QRgb colour)
     return { -1, -1 };
 }
 
+// Waits until a picture in `colour` is on the screen; where it is then, or
+// (-1, -1). When it never comes, the screen as it was is kept in the build
+// tree and the windows are told, for whoever looks into the failure.
+QPoint waitForColour(QRgb colour, int timeoutMs = 5000)
+{
+    QPoint at(-1, -1);
+    if (QTest::qWaitFor([&] { return (at = findColour(colour)).x() >= 0; }, timeoutMs))
+        return at;
+    const QString picture
+        = QStringLiteral(VELK_BUILD_DIR "/tests/launcher/shell/session-%1-%2.png")
+              .arg(QString::fromLatin1(QTest::currentTestFunction()), QString::number(colour, 16));
+    XSupport::grabScreen().save(picture);
+    QStringList windows;
+    for (const unsigned long frame : XSupport::stackingOrder())
+        windows << QString::number(frame);
+    qWarning().noquote() << "no" << QString::number(colour, 16) << "on the screen, kept in" << picture
+                         << "; frames bottom to top:" << windows.join(QLatin1Char(' '))
+                         << "; clients:" << XSupport::windowListProperty(0, "_NET_CLIENT_LIST_STACKING")
+                         << "; showing the desktop:" << XSupport::cardinalProperty(0, "_NET_SHOWING_DESKTOP");
+    return at;
+}
+
 QRgb screenPixel(const QPoint& pos)
 {
     return XSupport::grabScreen().pixel(pos);
@@ -249,7 +271,7 @@ void TestSession::programsStayAboveTheDesktop()
 
     // A program started from the launcher's own cell.
     QPoint cell;
-    QTRY_VERIFY_WITH_TIMEOUT((cell = findColour(iconColour)).x() >= 0, 20000);
+    QVERIFY((cell = waitForColour(iconColour, 20000)).x() >= 0);
     const qsizetype before = programWindows().size();
     XSupport::click(cell);
     QTRY_COMPARE_WITH_TIMEOUT(programWindows().size(), before + 1, 20000);
@@ -276,7 +298,7 @@ void TestSession::programsStayAboveTheDesktop()
         QVERIFY2(allAbove(programWindows(), window), click.what);
     }
     // The other tab's grid is on screen.
-    QTRY_VERIFY(findColour(otherIconColour).x() >= 0);
+    QVERIFY(waitForColour(otherIconColour).x() >= 0);
     QVERIFY(allAbove(programWindows(), window));
     QCOMPARE(launcher.state(), QProcess::Running);
 }
@@ -294,7 +316,7 @@ void TestSession::panelLeadsBackToProgramsAndKeepsTheLauncherInReach()
 
     // Without a panel the grid reaches the bottom of the screen.
     QRect last;
-    QTRY_VERIFY_WITH_TIMEOUT(findColour(iconColour).x() >= 0, 20000);
+    QVERIFY(waitForColour(iconColour, 20000).x() >= 0);
     // Pressed until it is seen: the launcher may not have the focus yet.
     QTRY_VERIFY_WITH_TIMEOUT(
         (XSupport::pressKey("End"), (last = areaOf(lastIconColour)).height() == 48), 20000);
@@ -340,7 +362,7 @@ void TestSession::panelLeadsBackToProgramsAndKeepsTheLauncherInReach()
     QTRY_VERIFY(screenPixel(otherTab) != unselected);
     QTRY_COMPARE(XSupport::cardinalProperty(0, "_NET_SHOWING_DESKTOP"), QList<unsigned long> { 1 });
     QTRY_VERIFY(programWindows().isEmpty());
-    QTRY_VERIFY(findColour(otherIconColour).x() >= 0);
+    QVERIFY(waitForColour(otherIconColour).x() >= 0);
     QVERIFY(!XSupport::atomProperty(id, "_NET_WM_STATE").contains("_NET_WM_STATE_HIDDEN"));
     // The task list brings the program back, above the launcher.
     const QPoint taskButton(strip.left() + 60, strip.center().y());
