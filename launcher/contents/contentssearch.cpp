@@ -13,6 +13,7 @@
 #include "viewitem.h"
 
 #include <QApplication>
+#include <QInputMethod>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QThread>
@@ -28,15 +29,20 @@ constexpr int lineInset = FolderBar::pathInset;
 constexpr int lineGap = 12;
 constexpr int lineMinimumHeight = 24;
 
-// Text a person types, not a shortcut. White space only goes on with a search.
+// Characters a person types. White space only goes on with a search.
+bool isTypedText(const QString& text, bool blankToo)
+{
+    if (text.isEmpty() || (!blankToo && text.trimmed().isEmpty()))
+        return false;
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
+}
+
+// A key that types, not a shortcut.
 bool isTypedText(const QKeyEvent* e, bool blankToo)
 {
     if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
-    const QString text = e->text();
-    if (text.isEmpty() || (!blankToo && text.trimmed().isEmpty()))
-        return false;
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
+    return isTypedText(e->text(), blankToo);
 }
 
 // The folders leading from `contents` down to `target`, depth first.
@@ -116,8 +122,11 @@ void ContentsSearch::reload(SimpleSettings* newSettings)
     }
     build.reset();
     counts.load();
-    if (view->hasFocus())
+    if (view->hasFocus()) {
+        // The layout or the site may have switched typing on or off.
+        QGuiApplication::inputMethod()->update(Qt::ImEnabled);
         prepare();
+    }
 }
 
 void ContentsSearch::prepare()
@@ -199,6 +208,24 @@ bool ContentsSearch::takeKey(QKeyEvent* e)
         return true;
     }
     return false;
+}
+
+bool ContentsSearch::acceptsText() const
+{
+    return active || (isEnabled() && view->isVisible());
+}
+
+bool ContentsSearch::takeText(const QString& text)
+{
+    if (!isTypedText(text, active) || !acceptsText())
+        return false;
+    if (!active) {
+        open(text);
+        return true;
+    }
+    searchLine->setFocus();
+    searchLine->insert(text);
+    return true;
 }
 
 void ContentsSearch::open(const QString& text)

@@ -52,6 +52,11 @@ public:
     // character opens the search, and while results are shown characters
     // and Backspace go to the line and Escape ends the search.
     bool takeKey(QKeyEvent* e);
+    // Text an input method committed on the grid (a composed character):
+    // taken as typed characters are; true when it was.
+    bool takeText(const QString& text);
+    // Whether typing on the grid would search now.
+    bool acceptsText() const;
     // The view shows a tab or folder of its own.
     void levelChanged();
     // A cell's record is about to be launched: a program's start is counted;

@@ -23,6 +23,7 @@
 #include <QContextMenuEvent>
 #include <QDateTime>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -54,6 +55,10 @@ ContentsView::ContentsView(
     GridPageAccessible::install();
     loadBarImages();
     setFocusPolicy(Qt::StrongFocus);
+    // The grid takes part in input methods, so that the first key of a search
+    // may be a dead key or the start of a compose sequence: what the method
+    // commits opens the search as a typed character would.
+    setAttribute(Qt::WA_InputMethodEnabled);
     setFrameShape(QFrame::NoFrame);
     // The page picture is as wide as the view while the grid is narrower, so a
     // horizontal bar would only ever scroll picture margin; it is offered only
@@ -801,6 +806,22 @@ void ContentsView::showChangedEntries(int highlightIndex)
         highlight(qBound(0, highlightIndex, int(entries.size()) - 1));
     makeVisibleCells();
     noteIfEmpty();
+}
+
+QVariant ContentsView::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (query == Qt::ImEnabled)
+        return search->acceptsText();
+    return QScrollArea::inputMethodQuery(query);
+}
+
+void ContentsView::inputMethodEvent(QInputMethodEvent* e)
+{
+    // A sequence still being composed shows nowhere: the grid has no text.
+    if (!e->commitString().isEmpty() && search->takeText(e->commitString()))
+        e->accept();
+    else
+        e->ignore();
 }
 
 bool ContentsView::event(QEvent* e)

@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QWindow>
@@ -91,6 +93,8 @@ private slots:
     void startsCountedFirstAmongEquals();
     void switchedOffTypingDoesNothing_data();
     void switchedOffTypingDoesNothing();
+    void aComposedCharacterStartsTheSearch_data();
+    void aComposedCharacterStartsTheSearch();
 
 private:
     void show();
@@ -348,6 +352,44 @@ void TestContentsSearch::switchedOffTypingDoesNothing()
     // Return acted on the tab as always: the folder it was on opens.
     QTRY_VERIFY(backButton(*view)->isVisible());
     QVERIFY(launched.isEmpty());
+}
+
+void TestContentsSearch::aComposedCharacterStartsTheSearch_data()
+{
+    QTest::addColumn<QStringList>("keys"); // as xdotool names them
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("dead acute, e") << QStringList { "dead_acute", "e" } << QStringLiteral("é");
+    QTest::newRow("dead circumflex, o, then a")
+        << QStringList { "dead_circumflex", "o", "a" } << QStringLiteral("ôa");
+    QTest::newRow("compose, a, e") << QStringList { "Multi_key", "a", "e" } << QStringLiteral("æ");
+}
+
+// The very first key of a search may be a dead key or a compose sequence, as
+// on a German keyboard: the character they make opens the search as any
+// typed one, and what follows goes on in the line.
+void TestContentsSearch::aComposedCharacterStartsTheSearch()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QString, typed);
+    // A German keyboard with a compose key (right Alt on this one).
+    QCOMPARE(
+        QProcess::execute(QStringLiteral("setxkbmap"), { "-layout", "de", "-option", "compose:ralt" }), 0);
+    const auto restore = qScopeGuard([] {
+        QProcess::execute(QStringLiteral("setxkbmap"), { "-layout", "us", "-option", "" });
+    });
+    show();
+    // The toolkit takes the new keyboard up once the server's notice has
+    // reached it: until then the keys mean what they meant before.
+    const auto attempt = [&] {
+        QProcess::execute(QStringLiteral("xdotool"), QStringList { "key", "--delay", "20" } + keys);
+        QApplication::processEvents();
+        if (line() && line()->isVisible() && line()->text() == typed)
+            return true;
+        XSupport::pressKey("Escape");
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(attempt(), 10000);
+    QVERIFY(view->hasFocus() || line()->hasFocus());
 }
 
 QTEST_MAIN(TestContentsSearch)
