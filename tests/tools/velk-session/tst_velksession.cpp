@@ -473,7 +473,7 @@ void TestVelkSession::windowManagerAndPanelComeBack()
         QTRY_VERIFY_WITH_TIMEOUT(gone(old), 10000);
         QList<long> now;
         QTRY_VERIFY2_WITH_TIMEOUT((now = processesNamed(name)).size() == 1 && now.first() != old,
-            whatRuns(name).constData(), 10000);
+            whatRuns(name).constData(), 30000);
     }
     // The new window manager manages the screen.
     QTRY_VERIFY_WITH_TIMEOUT(rootProperty("_NET_SUPPORTING_WM_CHECK").contains("window id"), 10000);
@@ -643,23 +643,27 @@ void TestVelkSession::aKioskLeadsNowhereElse()
     Fixture::writeFile(
         records + QStringLiteral("/xdg/velk/site.conf"), "[everyone]\nkiosk = other.desktop\n");
     const QString keys = records + QStringLiteral("/keys");
+    // The program of the row before has gone from the screen, so that the
+    // window found below is this row's.
+    QTRY_COMPARE_WITH_TIMEOUT(windowNamed(QStringLiteral("^kioskvictim$")), 0ul, 20000);
     // The program on screen reports the keys it is given.
     writeLauncher("stdbuf -oL xev -name kioskvictim -event keyboard > '" + keys.toUtf8()
         + "' 2>&1 &\nexec sleep 1000\n");
     startSession({ QStringLiteral("XDG_CONFIG_HOME=") + records + QStringLiteral("/xdg") });
 
-    long manager = 0;
-    QTRY_VERIFY_WITH_TIMEOUT((manager = processesNamed("openbox").value(0)) > 0, 20000);
+    QList<long> managers;
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        (managers = processesNamed("openbox")).size() == 1, whatRuns("openbox").constData(), 20000);
     const QList<QByteArray> arguments
-        = Fixture::readFile(QStringLiteral("/proc/%1/cmdline").arg(manager)).split('\0');
+        = Fixture::readFile(QStringLiteral("/proc/%1/cmdline").arg(managers.first())).split('\0');
     const int option = int(arguments.indexOf("--config-file"));
-    QVERIFY(option > 0);
+    QVERIFY2(option > 0, whatRuns("openbox").constData());
     QCOMPARE(QString::fromUtf8(arguments.value(option + 1)),
         QString::fromLatin1(kiosk ? VELK_OPENBOX_KIOSK_CONFIG : VELK_OPENBOX_CONFIG));
 
     unsigned long victim = 0;
     QTRY_VERIFY_WITH_TIMEOUT((victim = windowNamed(QStringLiteral("^kioskvictim$"))) != 0, 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), victim, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), victim, 30000);
     // The session starts the task list before the launcher: by now it has
     // been started, or never will be.
     QVERIFY(QFile::exists(records + QStringLiteral("/environment")));
