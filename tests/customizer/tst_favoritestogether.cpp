@@ -103,7 +103,8 @@ bool openMenu(int tries = 1)
     const qsizetype before = XSupport::stackingOrder().size();
     for (int n = 0; n < tries; ++n) {
         XSupport::pressKey("Menu");
-        if (QTest::qWaitFor([&] { return XSupport::stackingOrder().size() > before; }, 2000))
+        // A slow build (the sanitizers) may take seconds over the first menu.
+        if (QTest::qWaitFor([&] { return XSupport::stackingOrder().size() > before; }, 10000))
             return true;
     }
     return false;
@@ -133,9 +134,13 @@ public:
             QStringLiteral("xdotool"), { "search", "--sync", "--onlyvisible", "--class", "VelkLauncher" });
         if (!search.waitForFinished(20000) || search.exitCode() != 0)
             return false;
+        const unsigned long window = search.readAllStandardOutput().trimmed().split('\n').value(0).toULong();
         const QSize screen = QGuiApplication::primaryScreen()->size();
         XSupport::click(QPoint(screen.width() - 20, screen.height() - 20));
-        return true;
+        // Keys typed before the window manager has given it the focus go elsewhere.
+        return QTest::qWaitFor(
+            [window] { return XSupport::windowListProperty(0, "_NET_ACTIVE_WINDOW").value(0) == window; },
+            20000);
     }
     QProcess process;
 };
