@@ -13,7 +13,9 @@ QString desktopEntryPath(const QString& shortcut)
 {
     if (shortcut.startsWith(QLatin1Char('/')))
         return shortcut;
-    return Paths::text(Paths::applicationsDir) + shortcut;
+    // Asked for every entry of the catalogue at each check.
+    static const QString folder = Paths::text(Paths::applicationsDir);
+    return folder + shortcut;
 }
 
 QString extraArgsProgram(const QString& extraArgs)

@@ -15,9 +15,18 @@ AvailabilityPoll::AvailabilityPoll(EntryAvailability& availability, QObject* par
     timer->start(intervalMs);
 }
 
+void AvailabilityPoll::shown(const CategoryContents& contents, quint64 version)
+{
+    walked = &contents;
+    walkedVersion = version;
+}
+
 bool AvailabilityPoll::needsRebuild(const CategoryContents& contents)
 {
-    availability.begin();
+    availability.refresh();
+    const quint64 version = availability.version();
+    if (walked == &contents && walkedVersion == version)
+        return false;
     // One walk answers both: is anything here available, and has any entry changed.
     bool anyAvailable = false;
     bool changed = false;
@@ -30,5 +39,7 @@ bool AvailabilityPoll::needsRebuild(const CategoryContents& contents)
         look(*folder);
     for (const auto& item : contents.items)
         look(*item);
+    // The same answers next time give the same verdict.
+    shown(contents, version);
     return anyAvailable && changed;
 }

@@ -21,8 +21,13 @@ public:
 
     // Whether `contents` must be shown again: something in it is available,
     // and some entry's availability differs from when it was last shown.
-    // A level with nothing available is left as it is.
+    // A level with nothing available is left as it is. While no folder the
+    // entries lie in has changed since the level was last walked, nothing is
+    // walked.
     bool needsRebuild(const CategoryContents& contents);
+    // The entries of `contents` have just been told whether they are shown,
+    // with answers of availability's `version`.
+    void shown(const CategoryContents& contents, quint64 version);
 
 signals:
     void due();
@@ -30,4 +35,6 @@ signals:
 private:
     EntryAvailability& availability;
     QTimer* timer = nullptr;
+    const CategoryContents* walked = nullptr;
+    quint64 walkedVersion = 0;
 };

@@ -210,6 +210,7 @@ void ContentsView::reload(SimpleSettings* newSettings, const QString& tabLabel, 
         }
     } done { this };
     settings = newSettings;
+    installedKnown = false;
     search->reload(settings);
     if (marks && markingNew && installed && copiedMarksVersion == marksVersion) {
         newPrograms = std::move(*marks);
@@ -273,6 +274,7 @@ void ContentsView::markNewPrograms()
     markingNew = true;
     newPrograms.load();
     ++marksVersion;
+    installedKnown = false;
     noticeInstalled();
     // Cells made before knew nothing of it.
     for (const auto& [n, cell] : cells) {
@@ -285,8 +287,13 @@ void ContentsView::markNewPrograms()
 QStringList ContentsView::installedPrograms(const SimpleSettings& settings)
 {
     EntryAvailability availability;
-    QStringList installed;
     availability.begin();
+    return installedPrograms(settings, availability);
+}
+
+QStringList ContentsView::installedPrograms(const SimpleSettings& settings, EntryAvailability& availability)
+{
+    QStringList installed;
     const auto look
         = [&availability, &installed](const CategoryContents& contents, const auto& self) -> void {
         for (const auto& folder : contents.folders)
@@ -305,9 +312,22 @@ void ContentsView::noticeInstalled(const QStringList* installed)
 {
     if (!markingNew || !settings)
         return;
+    if (installed) {
+        ++marksVersion;
+        newPrograms.update(*installed, QDateTime::currentSecsSinceEpoch());
+        return;
+    }
+    // Asked every few seconds: while no folder the entries lie in has
+    // changed, the whole catalogue gives the answer it gave last time.
+    availability.refresh();
+    const quint64 version = availability.version();
+    if (installedKnown && installedVersion == version)
+        return;
+    const QStringList found = installedPrograms(*settings, availability);
+    installedKnown = true;
+    installedVersion = version;
     ++marksVersion;
-    newPrograms.update(
-        installed ? *installed : installedPrograms(*settings), QDateTime::currentSecsSinceEpoch());
+    newPrograms.update(found, QDateTime::currentSecsSinceEpoch());
 }
 
 void ContentsView::showNothing()
@@ -515,7 +535,8 @@ void ContentsView::findEntries()
     // One pass over the level: what is available gets a place in the grid,
     // and every entry remembers whether it was shown, for the periodic check.
     entries.clear();
-    availability.begin();
+    availability.refresh();
+    const quint64 version = availability.version();
     const auto look = [this](const std::vector<std::unique_ptr<CategoryItem>>& list) {
         for (const auto& item : list) {
             item->shown = availability.isAvailable(*item);
@@ -525,6 +546,7 @@ void ContentsView::findEntries()
     };
     look(currentContents->folders);
     look(currentContents->items);
+    availabilityPoll->shown(*currentContents, version);
 }
 
 void ContentsView::populate()

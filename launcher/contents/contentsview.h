@@ -67,6 +67,7 @@ public:
     // The programs of `settings` this machine has, as the new marks count
     // them; may run on any thread.
     static QStringList installedPrograms(const SimpleSettings& settings);
+    static QStringList installedPrograms(const SimpleSettings& settings, EntryAvailability& availability);
 
     // Opens the folders named by folderIds one inside the other, starting at
     // the top level of the tab shown, at once rather than after the delay a
@@ -213,6 +214,9 @@ private:
     // Programs installed since the user last looked are marked on their cells.
     NewPrograms newPrograms;
     bool markingNew = false;
+    // The version of availability whose answers newPrograms was last told.
+    bool installedKnown = false;
+    quint64 installedVersion = 0;
     // Counts the changes of newPrograms, and the one newProgramsCopy() saw.
     int marksVersion = 0;
     int copiedMarksVersion = -1;

@@ -61,6 +61,13 @@ bool EntryAvailability::readListing(const QString& folder, Listing& listing) con
     return age > settle && ctimeAge > settle;
 }
 
+void EntryAvailability::refresh()
+{
+    begin();
+    for (auto it = folders.begin(); it != folders.end(); ++it)
+        listing(it.key());
+}
+
 EntryAvailability::Listing& EntryAvailability::listing(const QString& folder)
 {
     Listing& found = folders[folder];
@@ -68,10 +75,14 @@ EntryAvailability::Listing& EntryAvailability::listing(const QString& folder)
         return found;
     found.checked = true;
     struct stat now { };
-    const bool unchanged = found.usable && ::stat(QFile::encodeName(folder).constData(), &now) == 0
-        && sameFolder(now, found.folder);
-    if (!unchanged)
-        found.usable = readListing(folder, found);
+    const bool present = ::stat(QFile::encodeName(folder).constData(), &now) == 0;
+    // A folder that is still not there has no more entries than before.
+    if (found.read && (present ? found.usable && sameFolder(now, found.folder) : found.missing))
+        return found;
+    found.read = true;
+    found.missing = !present;
+    found.usable = present && readListing(folder, found);
+    ++changes;
     return found;
 }
 
@@ -80,11 +91,17 @@ bool EntryAvailability::exists(const QString& path)
     const int slash = path.lastIndexOf(QLatin1Char('/'));
     const QString name = path.mid(slash + 1);
     // Only plain names in an absolute folder are looked up in a listing.
-    if (slash <= 0 || name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+    if (slash <= 0 || name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) {
+        ++changes;
         return QFileInfo::exists(path);
+    }
     Listing& folder = listing(path.left(slash));
-    if (!folder.usable || folder.links.contains(name))
+    if (folder.missing)
+        return false;
+    if (!folder.usable || folder.links.contains(name)) {
+        ++changes;
         return QFileInfo::exists(path);
+    }
     return folder.names.contains(name);
 }
 

@@ -31,6 +31,14 @@ public:
     }
 
     void begin();
+    // begin(), and every folder read before checked again at once, so that
+    // version() tells whether any answer may differ from the last round's.
+    void refresh();
+    // Changes whenever a folder is read again or an answer came from a
+    // lookup of its own (a symbolic link, a folder that cannot be listed).
+    // A walk over the catalogue made when version() was V gives the same
+    // answers while, after refresh(), version() is still V.
+    quint64 version() const { return changes; }
     bool isAvailable(const CategoryItem& item);
     int countAvailable(const CategoryContents& contents);
     // Whether the file-system object at `path` exists, as QFileInfo::exists.
@@ -39,6 +47,8 @@ public:
 private:
     struct Listing {
         bool checked = false; // in this round
+        bool read = false; // at least once
+        bool missing = false; // no such folder (answers: nothing is in it)
         bool usable = false; // names can be trusted
         struct stat folder { };
         QSet<QString> names; // entries that are not symbolic links
@@ -49,4 +59,5 @@ private:
 
     std::chrono::milliseconds settleTime;
     QHash<QString, Listing> folders;
+    quint64 changes = 0;
 };

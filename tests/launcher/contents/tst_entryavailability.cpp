@@ -27,6 +27,8 @@ private slots:
     void sameAnswersAsFileSystem();
     void followsChangesInNextRound_data();
     void followsChangesInNextRound();
+    void versionTellsWhenAnswersMayDiffer_data();
+    void versionTellsWhenAnswersMayDiffer();
 
 private:
     // Listings are trusted once their folder has been left alone this long:
@@ -170,6 +172,46 @@ void TestEntryAvailability::followsChangesInNextRound()
     letFolderAge(QFileInfo(item->shortcut).path());
     availability.begin();
     QCOMPARE(availability.isAvailable(*item), after);
+}
+
+void TestEntryAvailability::versionTellsWhenAnswersMayDiffer_data()
+{
+    QTest::addColumn<QString>("shortcut");
+    QTest::addColumn<bool>("steady");
+
+    QTest::newRow("plainFile") << "a.desktop" << true;
+    QTest::newRow("missingFile") << "missing.desktop" << true;
+    QTest::newRow("missingFolder") << "nosub/b.desktop" << true;
+    // A link's target may change without its folder changing.
+    QTest::newRow("link") << "link.desktop" << false;
+}
+
+void TestEntryAvailability::versionTellsWhenAnswersMayDiffer()
+{
+    QFETCH(QString, shortcut);
+    QFETCH(bool, steady);
+
+    auto item = entry(shortcut);
+    const QString folder = dir->path() + QStringLiteral("/apps");
+    EntryAvailability availability(settleTime);
+    letFolderAge(folder);
+    letFolderAge(folder + QStringLiteral("/sub"));
+    availability.refresh();
+    availability.isAvailable(*item);
+    availability.refresh();
+    const quint64 walked = availability.version();
+    availability.isAvailable(*item);
+    availability.refresh();
+    QCOMPARE(availability.version() == walked, steady);
+
+    // Any change of the folder the entry lies in tells, found or not.
+    const quint64 before = availability.version();
+    const QString entryFolder = QFileInfo(item->shortcut).path();
+    QVERIFY(QDir().mkpath(entryFolder));
+    Fixture::writeFile(entryFolder + QStringLiteral("/other.desktop"), "[Desktop Entry]\n");
+    availability.refresh();
+    QVERIFY(availability.version() != before);
+    QCOMPARE(availability.isAvailable(*item), isAvailable(*item));
 }
 
 QTEST_GUILESS_MAIN(TestEntryAvailability)
