@@ -10,7 +10,9 @@
 //   tab        the Tab key, to the next tab;
 //   highlight  the Right key, the highlight one cell on;
 //   folder     a folder opened (after the double-click wait) and closed;
-//   search     the first key of a search, until its results are painted.
+//   search     the first key of a search, until its results are painted;
+//   idle       5.1 s of nothing happening, which hold one of the periodic
+//              checks for installed programs.
 // It runs the main window and the catalogue watcher as the launcher's main()
 // joins them, on the generated catalogue (bench/benchcatalogue.h) mounted over
 // the system's applications folder: the "Play" tab filled by categories, half
@@ -321,6 +323,17 @@ int main(int argc, char** argv)
             paintNow();
             stretch.stop(step % 2 == 0 ? first : second);
             again(100);
+        };
+    } else if (action == "idle") {
+        firstName = secondName = "5.1 s idle";
+        showTab(QStringLiteral("Play"));
+        next = [&] {
+            paintWatch->last.invalidate();
+            stretch.start();
+            QTimer::singleShot(5100, &app, [&] {
+                stretch.stop(step % 2 == 0 ? first : second);
+                again(0);
+            });
         };
     } else {
         std::fprintf(stderr, "velk-bench-update: unknown action %s\n", action.constData());

@@ -102,19 +102,35 @@ ContentsSearch::~ContentsSearch()
         builder->wait();
 }
 
-bool ContentsSearch::isEnabled() const
+namespace {
+
+bool searchesIn(const SimpleSettings& settings)
 {
     // Off when the layout says so, or the site's administrator for this user.
-    return settings && settings->searchEnabled && settings->site.search;
+    return settings.searchEnabled && settings.site.search;
 }
 
-void ContentsSearch::reload(SimpleSettings* newSettings)
+} // namespace
+
+bool ContentsSearch::isEnabled() const
+{
+    return settings && searchesIn(*settings);
+}
+
+std::shared_ptr<const SearchIndex> ContentsSearch::indexFor(const SimpleSettings& settings)
+{
+    if (!searchesIn(settings))
+        return nullptr;
+    return std::make_shared<const SearchIndex>(SearchIndex::collect(settings), settings.lang);
+}
+
+void ContentsSearch::reload(SimpleSettings* newSettings, std::shared_ptr<const SearchIndex> built)
 {
     if (active)
         close(false);
     settings = newSettings;
     ++generation;
-    index.reset();
+    index = isEnabled() ? std::move(built) : nullptr;
     if (builder) {
         // One build at a time; the one for the old catalogue is of no use now.
         builder->wait();

@@ -41,8 +41,14 @@ public:
     ~ContentsSearch() override;
 
     // A new catalogue: a search in progress ends without going back (the
-    // level it would go back to is gone), and the index is built again.
-    void reload(SimpleSettings* settings);
+    // level it would go back to is gone), and the index is built again,
+    // unless `built` is the index of the new catalogue (see indexFor()).
+    void reload(SimpleSettings* settings, std::shared_ptr<const SearchIndex> built = nullptr);
+    // The index of `settings` when its searching is on, else none; may run
+    // on any thread that owns the catalogue meanwhile.
+    static std::shared_ptr<const SearchIndex> indexFor(const SimpleSettings& settings);
+    // The index in use, if any, for whoever wants it freed elsewhere.
+    std::shared_ptr<const SearchIndex> currentIndex() const { return index; }
     // The grid is in use: starts building the index when there is none yet.
     void prepare();
     bool isActive() const { return active; }

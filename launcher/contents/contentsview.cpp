@@ -189,8 +189,13 @@ std::optional<NewPrograms> ContentsView::newProgramsCopy()
     return newPrograms;
 }
 
+std::shared_ptr<const SearchIndex> ContentsView::searchIndex() const
+{
+    return search->currentIndex();
+}
+
 void ContentsView::reload(SimpleSettings* newSettings, const QString& tabLabel, const QStringList* installed,
-    std::optional<NewPrograms> marks)
+    std::optional<NewPrograms> marks, std::shared_ptr<const SearchIndex> searchIndex)
 {
     // Entries are matched by identity, not by place: the page may have
     // changed around the one highlighted.
@@ -211,7 +216,7 @@ void ContentsView::reload(SimpleSettings* newSettings, const QString& tabLabel, 
     } done { this };
     settings = newSettings;
     installedKnown = false;
-    search->reload(settings);
+    search->reload(settings, std::move(searchIndex));
     if (marks && markingNew && installed && copiedMarksVersion == marksVersion) {
         newPrograms = std::move(*marks);
         ++marksVersion;

@@ -21,6 +21,7 @@
 #include <vector>
 
 struct ApplicationItem;
+class SearchIndex;
 struct CategoryContents;
 struct CategoryItem;
 struct SimpleSettings;
@@ -60,8 +61,12 @@ public:
     // `marks`, when given, is newProgramsCopy() brought up to date with
     // `installed` (and written) off the GUI thread; it is taken unless the
     // view's own marks changed meanwhile.
+    // `searchIndex`, when given, is ContentsSearch::indexFor() the new catalogue.
     void reload(SimpleSettings* settings, const QString& tabLabel, const QStringList* installed = nullptr,
-        std::optional<NewPrograms> marks = std::nullopt);
+        std::optional<NewPrograms> marks = std::nullopt,
+        std::shared_ptr<const SearchIndex> searchIndex = nullptr);
+    // The search's index of the catalogue shown, if it has one.
+    std::shared_ptr<const SearchIndex> searchIndex() const;
     // The view's new marks for a reload to update, when it keeps them.
     std::optional<NewPrograms> newProgramsCopy();
     // The programs of `settings` this machine has, as the new marks count

@@ -3,6 +3,7 @@
 
 #include "applicationitem.h"
 #include "backgroundcache.h"
+#include "contentssearch.h"
 #include "contentsview.h"
 #include "desktopreveal.h"
 #include "detachedprocess.h"
@@ -102,6 +103,8 @@ struct MainWidget::Loading {
     // marks brought up to date with them.
     QStringList installed;
     std::optional<NewPrograms> marks;
+    // The search's index of the new catalogue.
+    std::shared_ptr<const SearchIndex> searchIndex;
 };
 
 MainWidget::~MainWidget()
@@ -214,6 +217,8 @@ void MainWidget::reload()
             job->installed = ContentsView::installedPrograms(*job->settings);
         if (job->read && job->marks)
             job->marks->update(job->installed, QDateTime::currentSecsSinceEpoch());
+        if (job->read)
+            job->searchIndex = ContentsSearch::indexFor(*job->settings);
     }));
     connect(loader.get(), &QThread::finished, this, [this, job] { finishReload(job); });
     loader->start();
@@ -229,6 +234,7 @@ void MainWidget::finishReload(const std::shared_ptr<Loading>& job)
         if (contentsView)
             contentsView->keepPlace();
         std::unique_ptr<SimpleSettings> shown = std::move(settings);
+        std::shared_ptr<const SearchIndex> shownIndex = contentsView ? contentsView->searchIndex() : nullptr;
         takeSettings(std::move(job->settings));
         if (tabBar && contentsView) {
             // Pictures and icons may have changed along with the settings.
@@ -237,8 +243,8 @@ void MainWidget::finishReload(const std::shared_ptr<Loading>& job)
             // The tab bar keeps its tab by label and reports no change of tab;
             // the view shows the tab the bar has.
             sessionControl->setSettings(settings.get());
-            contentsView->reload(
-                settings.get(), tabBar->reload(settings.get()), &job->installed, std::move(job->marks));
+            contentsView->reload(settings.get(), tabBar->reload(settings.get()), &job->installed,
+                std::move(job->marks), std::move(job->searchIndex));
             placeSessionControl();
         }
         // The old catalogue is thousands of small blocks, freed off the GUI
@@ -246,7 +252,9 @@ void MainWidget::finishReload(const std::shared_ptr<Loading>& job)
         // instead of staying with the launcher.
         if (disposer)
             disposer->wait();
-        disposer.reset(QThread::create([old = std::shared_ptr<SimpleSettings>(std::move(shown))]() mutable {
+        disposer.reset(QThread::create([old = std::shared_ptr<SimpleSettings>(std::move(shown)),
+                                           oldIndex = std::move(shownIndex)]() mutable {
+            oldIndex.reset();
             old.reset();
             malloc_trim(0);
         }));
