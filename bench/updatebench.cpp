@@ -12,7 +12,10 @@
 //   folder     a folder opened (after the double-click wait) and closed;
 //   search     the first key of a search, until its results are painted;
 //   idle       5.1 s of nothing happening, which hold one of the periodic
-//              checks for installed programs.
+//              checks for installed programs;
+//   memory     the resident memory after the first tab change and after
+//              1000 (Tab, through every tab), then after the first reload
+//              and after 100 (--runs is not used).
 // It runs the main window and the catalogue watcher as the launcher's main()
 // joins them, on the generated catalogue (bench/benchcatalogue.h) mounted over
 // the system's applications folder: the "Play" tab filled by categories, half
@@ -264,6 +267,14 @@ int main(int argc, char** argv)
     };
 
     const QString entry = QStringLiteral("/usr/share/applications/velkbench-new.desktop");
+    // For --action memory.
+    int changes = 0;
+    int reloads = 0;
+    double afterFirstTab = 0;
+    double afterTabs = 0;
+    double afterFirstReload = 0;
+    std::function<void()> tabs;
+    std::function<void()> reloadAgain;
     if (action == "update") {
         showTab(QStringLiteral("Play"));
         next = [&] {
@@ -335,6 +346,48 @@ int main(int argc, char** argv)
                 again(0);
             });
         };
+    } else if (action == "memory") {
+        // Kept apart from the timed actions: nothing is timed here.
+        tabs = [&] {
+            pressKey(view, Qt::Key_Tab);
+            paintNow();
+            ++changes;
+            if (changes == 1)
+                afterFirstTab = residentMiB();
+            if (changes < 1000) {
+                QTimer::singleShot(0, &app, tabs);
+                return;
+            }
+            afterTabs = residentMiB();
+            QTimer::singleShot(300, &app, reloadAgain);
+        };
+        QObject::connect(&window, &MainWidget::reloaded, &app, [&] {
+            if (action != "memory")
+                return;
+            paintNow();
+            ++reloads;
+            if (reloads == 1)
+                afterFirstReload = residentMiB();
+            if (reloads % 25 == 0)
+                std::fprintf(stderr, "after %d reloads: %.1f MiB\n", reloads, residentMiB());
+            if (reloads < 100) {
+                QTimer::singleShot(50, &app, reloadAgain);
+                return;
+            }
+            // What the freeing thread of the last reload gives back is given back.
+            QTimer::singleShot(500, &app, [&] {
+                std::printf("memory, %d entries, 1024x600\n", entries);
+                std::printf("tab changes: %.1f MiB after the first, %.1f MiB after 1000 (%+.1f MiB)\n",
+                    afterFirstTab, afterTabs, afterTabs - afterFirstTab);
+                const double afterReloads = residentMiB();
+                std::printf("reloads: %.1f MiB after the first, %.1f MiB after 100 (%+.1f MiB)\n",
+                    afterFirstReload, afterReloads, afterReloads - afterFirstReload);
+                std::fflush(stdout);
+                std::_Exit(0);
+            });
+        });
+        reloadAgain = [&] { window.reload(); };
+        next = tabs;
     } else {
         std::fprintf(stderr, "velk-bench-update: unknown action %s\n", action.constData());
         return 2;

@@ -28,6 +28,8 @@ public:
     // The entries of `contents` have just been told whether they are shown,
     // with answers of availability's `version`.
     void shown(const CategoryContents& contents, quint64 version);
+    // Entries were told otherwise: the next check walks the level.
+    void forget() { walked = nullptr; }
 
 signals:
     void due();

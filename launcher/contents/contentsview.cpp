@@ -186,7 +186,13 @@ std::optional<NewPrograms> ContentsView::newProgramsCopy()
     if (!markingNew)
         return std::nullopt;
     copiedMarksVersion = marksVersion;
+    marksOut = true;
     return newPrograms;
+}
+
+void ContentsView::forgetProgramsCopy()
+{
+    marksOut = false;
 }
 
 std::shared_ptr<const SearchIndex> ContentsView::searchIndex() const
@@ -206,11 +212,14 @@ void ContentsView::reload(SimpleSettings* newSettings, const QString& tabLabel, 
     // not taken goes at the end.
     reloading = true;
     clearCells();
+    shownFound = installed != nullptr;
+    marksOut = false;
     const struct Done {
         ContentsView* view;
         ~Done()
         {
             view->reloading = false;
+            view->shownFound = false;
             view->spareCells.clear();
         }
     } done { this };
@@ -289,11 +298,30 @@ void ContentsView::markNewPrograms()
     }
 }
 
-QStringList ContentsView::installedPrograms(const SimpleSettings& settings)
+QStringList ContentsView::findAvailable(SimpleSettings& settings)
 {
     EntryAvailability availability;
     availability.begin();
-    return installedPrograms(settings, availability);
+    QStringList installed;
+    // Whether anything in `contents` is available, as isAvailable() tells of
+    // a folder, found on the way down.
+    const auto look = [&availability, &installed](CategoryContents& contents, const auto& self) -> bool {
+        bool any = false;
+        for (const auto& folder : contents.folders) {
+            folder->shown = self(*folder->contents, self);
+            any = any || folder->shown;
+        }
+        for (const auto& item : contents.items) {
+            item->shown = availability.isAvailable(*item);
+            any = any || item->shown;
+            if (item->shown && !item->isFolder && !item->shortcut.isEmpty())
+                installed << item->shortcut;
+        }
+        return any;
+    };
+    for (const auto& category : settings.categories)
+        look(*category->contents, look);
+    return installed;
 }
 
 QStringList ContentsView::installedPrograms(const SimpleSettings& settings, EntryAvailability& availability)
@@ -322,6 +350,10 @@ void ContentsView::noticeInstalled(const QStringList* installed)
         newPrograms.update(*installed, QDateTime::currentSecsSinceEpoch());
         return;
     }
+    // A reload under way brings the answers of its catalogue along, and
+    // takes its copy of the marks only if these stayed as they were.
+    if (marksOut && copiedMarksVersion == marksVersion)
+        return;
     // Asked every few seconds: while no folder the entries lie in has
     // changed, the whole catalogue gives the answer it gave last time.
     availability.refresh();
@@ -540,6 +572,17 @@ void ContentsView::findEntries()
     // One pass over the level: what is available gets a place in the grid,
     // and every entry remembers whether it was shown, for the periodic check.
     entries.clear();
+    if (shownFound) {
+        // A reload's thread has just told every entry of the catalogue.
+        for (const auto* list : { &currentContents->folders, &currentContents->items }) {
+            for (const auto& item : *list) {
+                if (item->shown)
+                    entries.push_back(item.get());
+            }
+        }
+        availabilityPoll->forget();
+        return;
+    }
     availability.refresh();
     const quint64 version = availability.version();
     const auto look = [this](const std::vector<std::unique_ptr<CategoryItem>>& list) {

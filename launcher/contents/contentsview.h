@@ -54,14 +54,12 @@ public:
     ~ContentsView() override;
 
     // Switches to a newly loaded catalogue and shows the tab labelled tabLabel.
-    // `installed`, when given, is installedPrograms() of the new catalogue,
-    // found off the GUI thread. Cells of entries that did not change (the
-    // same record, the same desktop entry and picture files) are kept as
-    // they are rather than made again.
-    // `marks`, when given, is newProgramsCopy() brought up to date with
-    // `installed` (and written) off the GUI thread; it is taken unless the
-    // view's own marks changed meanwhile.
-    // `searchIndex`, when given, is ContentsSearch::indexFor() the new catalogue.
+    // `installed`, when given, is findAvailable() of the new catalogue, found
+    // off the GUI thread, and the entries' `shown` are taken as they are. Cells of entries that did not
+    // change (the same record, the same desktop entry and picture files) are kept as they are rather than
+    // made again. `marks`, when given, is newProgramsCopy() brought up to date with `installed` (and written)
+    // off the GUI thread; it is taken unless the view's own marks changed meanwhile. `searchIndex`, when
+    // given, is ContentsSearch::indexFor() of the new catalogue.
     void reload(SimpleSettings* settings, const QString& tabLabel, const QStringList* installed = nullptr,
         std::optional<NewPrograms> marks = std::nullopt,
         std::shared_ptr<const SearchIndex> searchIndex = nullptr);
@@ -69,9 +67,14 @@ public:
     std::shared_ptr<const SearchIndex> searchIndex() const;
     // The view's new marks for a reload to update, when it keeps them.
     std::optional<NewPrograms> newProgramsCopy();
+    // The reload that took the copy came to nothing.
+    void forgetProgramsCopy();
     // The programs of `settings` this machine has, as the new marks count
-    // them; may run on any thread.
-    static QStringList installedPrograms(const SimpleSettings& settings);
+    // them, with every entry's `shown` set to whether it is available, which
+    // reload() then takes as it is; may run on any thread that owns the
+    // catalogue meanwhile.
+    static QStringList findAvailable(SimpleSettings& settings);
+    // The programs as `availability` finds them, touching no entry.
     static QStringList installedPrograms(const SimpleSettings& settings, EntryAvailability& availability);
 
     // Opens the folders named by folderIds one inside the other, starting at
@@ -225,6 +228,10 @@ private:
     // Counts the changes of newPrograms, and the one newProgramsCopy() saw.
     int marksVersion = 0;
     int copiedMarksVersion = -1;
+    // A copy is out with a reload; the periodic check leaves the marks alone.
+    bool marksOut = false;
+    // In a reload given findAvailable()'s answers.
+    bool shownFound = false;
     std::unique_ptr<BackgroundCache> backgrounds;
     PageComposition page;
     // What the container shows of the page's picture (inside a folder with the

@@ -7,7 +7,11 @@
 #include "paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -28,13 +32,38 @@ QString nearestExisting(const QString& path)
     return at;
 }
 
+// The folders in `folder`, links to folders too, by name. An applications
+// folder holds thousands of files: only what the listing cannot tell apart
+// (a link, a file system without types) is looked up on its own.
+QStringList subfoldersOf(const QString& folder)
+{
+    QStringList result;
+    const QByteArray path = QFile::encodeName(folder);
+    DIR* dir = ::opendir(path.constData());
+    if (!dir)
+        return result;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (qstrcmp(entry->d_name, ".") == 0 || qstrcmp(entry->d_name, "..") == 0)
+            continue;
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat st { };
+            isFolder = ::stat((path + '/' + entry->d_name).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (isFolder)
+            result.append(QFile::decodeName(entry->d_name));
+    }
+    ::closedir(dir);
+    result.sort();
+    return result;
+}
+
 void addTree(const QString& folder, int depth, QStringList* out)
 {
     if (depth > maxFolderDepth || out->contains(folder))
         return;
     out->append(folder);
-    const QStringList subfolders = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-    for (const QString& sub : subfolders)
+    for (const QString& sub : subfoldersOf(folder))
         addTree(folder + QLatin1Char('/') + sub, depth + 1, out);
 }
 

@@ -214,7 +214,7 @@ void MainWidget::reload()
     loader.reset(QThread::create([job] {
         job->read = loadSettings(job->settings.get());
         if (job->read)
-            job->installed = ContentsView::installedPrograms(*job->settings);
+            job->installed = ContentsView::findAvailable(*job->settings);
         if (job->read && job->marks)
             job->marks->update(job->installed, QDateTime::currentSecsSinceEpoch());
         if (job->read)
@@ -260,6 +260,8 @@ void MainWidget::finishReload(const std::shared_ptr<Loading>& job)
         }));
         disposer->start();
     }
+    if (!job->read && contentsView)
+        contentsView->forgetProgramsCopy();
     if (std::exchange(reloadAgain, false))
         reload();
     else
