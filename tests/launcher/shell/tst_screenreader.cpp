@@ -120,6 +120,10 @@ private:
     // Whether the object named `name` came to say `description`, heard
     // after the focus line numbered `from`.
     bool described(const QString& name, const QString& description, qsizetype from);
+    // Whether the window manager has given the launcher's window the keyboard
+    // (within 20 s): the toolkit's focus, which the reader hears, comes first,
+    // and keys typed before go elsewhere.
+    bool keyboardOnLauncher();
 
     QProcess bus;
     QProcessEnvironment environment;
@@ -194,6 +198,18 @@ void TestScreenReader::startLauncher(const QByteArray& locale, const QString& pr
     QFile::remove(dumpPath());
     launcher.start(program, {});
     QVERIFY(launcher.waitForStarted());
+}
+
+bool TestScreenReader::keyboardOnLauncher()
+{
+    return QTest::qWaitFor(
+        [this] {
+            const unsigned long active = XSupport::windowListProperty(0, "_NET_ACTIVE_WINDOW").value(0);
+            return active
+                && XSupport::cardinalProperty(active, "_NET_WM_PID").value(0)
+                == quint64(launcher.processId());
+        },
+        20000);
 }
 
 QList<Node> TestScreenReader::tree(const char* moment, const QString& application)
@@ -285,6 +301,7 @@ void TestScreenReader::readsTheLauncher()
     startLauncher(locale);
     // The first cell is what the user is on when the launcher comes up.
     QVERIFY(announced(terminal[0]));
+    QVERIFY(keyboardOnLauncher());
 
     QList<Node> nodes = tree("first tab");
     QStringList tabNames;
@@ -421,6 +438,7 @@ void TestScreenReader::hearsTheSearch()
 
     startLauncher(locale);
     QVERIFY(announced(first));
+    QVERIFY(keyboardOnLauncher());
     // Typing in the grid: the line takes the focus, says what it is and
     // how many results the text has.
     qsizetype from = focusLines.size();
@@ -493,6 +511,7 @@ void TestScreenReader::hearsAnEmptyPage()
     startLauncher(locale);
     // Folders come first.
     QVERIFY(announced(folder));
+    QVERIFY(keyboardOnLauncher());
     XSupport::pressKey("Return");
     QVERIFY(announced(folder, QStringLiteral("panel"), notes[0]));
     XSupport::pressKey("Escape");
@@ -587,6 +606,7 @@ void TestScreenReader::readsTheSessionControl()
     });
     environment.remove(QStringLiteral("VELK_SESSION_PID"));
     QVERIFY(announced(firstCell));
+    QVERIFY(keyboardOnLauncher());
 
     QList<Node> nodes = tree("launcher");
     const Node* button = named(nodes, QStringLiteral("push button"), control[0]);
