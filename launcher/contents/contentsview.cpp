@@ -535,11 +535,6 @@ QString ContentsView::levelName() const
     return inFolder ? folderName : tabName;
 }
 
-bool ContentsView::showsFolder() const
-{
-    return inFolder && !search->isActive();
-}
-
 QString ContentsView::emptyNoteText() const
 {
     return emptyLayoutNote->isHidden() ? QString() : emptyLayoutNote->text();

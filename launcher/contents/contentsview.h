@@ -122,7 +122,6 @@ public:
     bool isCurrentPage(const QAccessibleInterface* page) const;
     // The tab's name, or the open folder's; nothing for the search results.
     QString levelName() const;
-    bool showsFolder() const;
     // What the page says when it has nothing to show; empty otherwise.
     QString emptyNoteText() const;
     // The view that holds `cell` as one of its cells, if any.

@@ -151,8 +151,10 @@ QRect GridPageAccessible::rect() const
 
 QAccessible::Role GridPageAccessible::role() const
 {
-    // A folder is a group of programs inside the tab's page.
-    return view && view->showsFolder() ? QAccessible::Grouping : QAccessible::PageTab;
+    // An open folder too is a page of its own, with its way back to the
+    // tab. (Readers announce leaving a panel or group, and orca 47 then
+    // leaves out the name of the one entered: a page is entered quietly.)
+    return QAccessible::PageTab;
 }
 
 QAccessible::State GridPageAccessible::state() const

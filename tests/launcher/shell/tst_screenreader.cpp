@@ -371,13 +371,13 @@ void TestScreenReader::readsTheLauncher()
     QVERIFY(onPage(
         nodes, named(nodes, QStringLiteral("push button"), play[0]), QStringLiteral("page tab"), tabs[2]));
 
-    // Into a folder and out again with the keyboard. The folder is a group
-    // of its own on the page.
+    // Into a folder and out again with the keyboard. The folder is a page of
+    // its own.
     XSupport::pressKey("Return");
     QVERIFY(announced(play[1]));
     nodes = tree("folder of the third tab");
     QVERIFY(onPage(
-        nodes, named(nodes, QStringLiteral("push button"), play[1]), QStringLiteral("panel"), play[0]));
+        nodes, named(nodes, QStringLiteral("push button"), play[1]), QStringLiteral("page tab"), play[0]));
     const Node* backButton = named(nodes, QStringLiteral("push button"), back);
     QVERIFY(backButton);
     QVERIFY(backButton->states.contains(QLatin1String("showing")));
@@ -513,7 +513,7 @@ void TestScreenReader::hearsAnEmptyPage()
     QVERIFY(announced(folder));
     QVERIFY(keyboardOnLauncher());
     XSupport::pressKey("Return");
-    QVERIFY(announced(folder, QStringLiteral("panel"), notes[0]));
+    QVERIFY(announced(folder, QStringLiteral("page tab"), notes[0]));
     XSupport::pressKey("Escape");
     QVERIFY(announced(folder));
     XSupport::pressKey("Tab");

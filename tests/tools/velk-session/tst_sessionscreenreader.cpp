@@ -258,9 +258,8 @@ void TestSessionScreenReader::orcaReadsTheLauncherFromTheFirstLogin_data()
                                     { "X Logo", "Shows the X Window System logo." },
                                     { "Eyes" },
                                     { "Later" },
-                                    // Into a folder with nothing in it (orca 43 names the
-                                    // folder first, orca 47 only says the note).
-                                    { "There are no programs in this folder." },
+                                    // Into a folder with nothing in it.
+                                    { "Later", "There are no programs in this folder." },
                                 };
     QTest::newRow("German") << "de_DE.UTF-8"
                             << QList<QStringList> {
@@ -273,7 +272,7 @@ void TestSessionScreenReader::orcaReadsTheLauncherFromTheFirstLogin_data()
                                    { "X Logo", "Zeigt das Logo des X Window System." },
                                    { "Augen" },
                                    { "Später" },
-                                   { "In diesem Ordner sind keine Programme." },
+                                   { "Später", "In diesem Ordner sind keine Programme." },
                                };
 }
 
