@@ -44,8 +44,16 @@ QImage loadDensePicture(const QString& path, qreal devicePixelRatio)
         picture = std::move(dense);
         break;
     }
-    if (picture.size() != wanted)
+    if (picture.size() != wanted) {
+        // Scaled in premultiplied pixels, the form it is painted in and on.
+        // A picture scaled with separate alpha and premultiplied afterwards
+        // in place took paint wrongly in the toolkit (Qt 6.4): an icon drawn
+        // onto the highlighted cell's background came out with its soft
+        // edges past full intensity, which showed as coloured fringes.
+        if (picture.hasAlphaChannel())
+            picture.convertTo(QImage::Format_ARGB32_Premultiplied);
         picture = picture.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
     picture.setDevicePixelRatio(devicePixelRatio);
     return picture;
 }

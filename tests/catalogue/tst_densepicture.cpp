@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -31,6 +32,8 @@ private slots:
     void takesTheBestSource_data();
     void takesTheBestSource();
     void missingFileGivesNullPicture();
+    void translucentPictureTakesPaintRight_data();
+    void translucentPictureTakesPaintRight();
 };
 
 void TestDensePicture::takesTheBestSource_data()
@@ -88,6 +91,48 @@ void TestDensePicture::missingFileGivesNullPicture()
 {
     QVERIFY(loadDensePicture(QDir::tempPath() + QStringLiteral("/none.png"), 2).isNull());
     QVERIFY(loadDensePicture(QDir::tempPath() + QStringLiteral("/none.png"), 1).isNull());
+}
+
+void TestDensePicture::translucentPictureTakesPaintRight_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::newRow("as it is") << 1.0;
+    QTest::newRow("scaled to twice the size") << 2.0;
+    QTest::newRow("scaled to 1.5 times the size") << 1.5;
+}
+
+// A half-transparent picture (such as the skin's icon background) that an
+// icon is then painted on: the blend must be the one a picture made in
+// premultiplied pixels gives, whatever scaling the density asked for.
+void TestDensePicture::translucentPictureTakesPaintRight()
+{
+    QFETCH(qreal, ratio);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("background.png"));
+    QImage file(130, 130, QImage::Format_ARGB32);
+    file.fill(qRgba(255, 255, 255, 170));
+    QVERIFY(file.save(path));
+
+    // The soft edge of an icon: a dark colour, a quarter opaque.
+    QImage icon(260, 260, QImage::Format_ARGB32_Premultiplied);
+    icon.fill(QColor(0xa4, 0xdc, 0xec, 0x40));
+    icon.setDevicePixelRatio(2);
+
+    QImage reference(loadDensePicture(path, ratio).size(), QImage::Format_ARGB32_Premultiplied);
+    reference.setDevicePixelRatio(ratio);
+    reference.fill(QColor(255, 255, 255, 170));
+    // Premultiplied in place, as a pixmap made from it is.
+    QImage picture = loadDensePicture(path, ratio);
+    picture.convertTo(QImage::Format_ARGB32_Premultiplied);
+    for (QImage* target : { &reference, &picture }) {
+        QPainter painter(target);
+        painter.drawImage(QPointF(0, 0), icon);
+    }
+    const QPoint middle(reference.width() / 2, reference.height() / 2);
+    QCOMPARE(QString::number(picture.pixel(middle), 16), QString::number(reference.pixel(middle), 16));
+    QCOMPARE(picture.format(), QImage::Format_ARGB32_Premultiplied);
 }
 
 QTEST_GUILESS_MAIN(TestDensePicture)

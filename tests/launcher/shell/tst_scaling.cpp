@@ -17,6 +17,8 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 
 const QString shotDir = QStringLiteral(VELK_BUILD_DIR "/tests/launcher/shell/scaling");
@@ -48,6 +50,88 @@ Difference compare(const QImage& a, const QImage& b)
     d.mean = double(sum) / pixels;
     d.strayShare = double(stray) / pixels;
     return d;
+}
+
+// A program icon with wide soft edges, light where it fades out: drawn by the
+// launcher on the skin's icon background when highlighted, its edges are the
+// pixels a wrong blend shows first. The centre is the one magenta spot of the
+// screen, which finds the cell.
+QImage softIcon()
+{
+    QImage icon(72, 72, QImage::Format_ARGB32);
+    for (int y = 0; y < icon.height(); ++y) {
+        for (int x = 0; x < icon.width(); ++x) {
+            const double r = std::hypot(x + 0.5 - 36, y + 0.5 - 36);
+            if (r < 14)
+                icon.setPixel(x, y, qRgba(255, 0, 255, 255));
+            else
+                icon.setPixel(x, y, qRgba(250, 235, 120, qBound(0, int((32 - r) * 255 / 18), 255)));
+        }
+    }
+    return icon;
+}
+
+// The layout with only the soft icon's program, on the demo's skin.
+QByteArray softIconLayout(const QString& folder)
+{
+    const QByteArray demo = Fixture::readFile(QStringLiteral(VELK_DEMO_LAYOUT));
+    const int from = demo.indexOf("<backgroundimage");
+    const int to = demo.indexOf("/>", from);
+    if (from < 0 || to < 0)
+        return {};
+    return "<simpleui>\n" + demo.mid(from, to + 2 - from)
+        + "\n<simplecat id=\"Favorites\" icon=\"tab_favorites.png\" background=\"background.png\">"
+          "<name lang=\"en\">Favorites</name></simplecat>\n"
+          "<parcel simplecat=\"Favorites\" shortcut=\""
+        + folder.toUtf8() + "/soft.desktop\"/>\n</simpleui>\n";
+}
+
+// Pixels of `dense` in the area `normal` shows at `area` that no mix of the
+// scale-1 pixels around them can give: a colour beyond each channel's range
+// there (sharper edges stay inside it, fringes do not).
+QStringList fringes(const QImage& normal, const QImage& dense, const QRect& area)
+{
+    QStringList found;
+    for (int y = area.top() * 2; y <= area.bottom() * 2 + 1; ++y) {
+        for (int x = area.left() * 2; x <= area.right() * 2 + 1; ++x) {
+            const QRgb seen = dense.pixel(x, y);
+            int beyond = 0;
+            for (int channel = 0; channel < 3; ++channel) {
+                const auto part = [channel](QRgb c) {
+                    return channel == 0 ? qRed(c) : channel == 1 ? qGreen(c) : qBlue(c);
+                };
+                int low = 255, high = 0;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int v = part(normal.pixel(x / 2 + dx, y / 2 + dy));
+                        low = qMin(low, v);
+                        high = qMax(high, v);
+                    }
+                }
+                beyond = qMax(beyond, qMax(low - part(seen), part(seen) - high));
+            }
+            if (beyond > 48)
+                found << QStringLiteral("%1,%2 #%3")
+                             .arg(x)
+                             .arg(y)
+                             .arg(seen & 0xffffff, 6, 16, QLatin1Char('0'));
+        }
+    }
+    return found;
+}
+
+// Where the soft icon's cell shows it: around its magenta centre.
+QRect softIconArea(const QImage& shot)
+{
+    QRect centre;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QRgb c = shot.pixel(x, y);
+            if (qRed(c) > 230 && qGreen(c) < 30 && qBlue(c) > 230)
+                centre |= QRect(x, y, 1, 1);
+        }
+    return centre.isEmpty() ? QRect()
+                            : centre.adjusted(-20, -20, 20, 20) & shot.rect().adjusted(1, 1, -1, -1);
 }
 
 // Runs an X client on `display` and returns what it printed.
@@ -254,13 +338,20 @@ void TestScaling::doubleDensityLooksTheSame_data()
     QTest::addColumn<QByteArray>("dpi");
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<bool>("login");
+    // The highlighted cell of a program's own icon on the skin's icon
+    // background is checked for colour fringes.
+    QTest::addColumn<bool>("soft");
 
     const QStringList tools { "Tab" };
     const QStringList folder { "Tab", "Tab", "Return" };
-    QTest::newRow("scale 2, tab") << QByteArray("2") << QByteArray() << tools << false;
-    QTest::newRow("scale 2, folder") << QByteArray("2") << QByteArray() << folder << false;
-    QTest::newRow("Xft.dpi 192, folder") << QByteArray() << QByteArray("192") << folder << false;
-    QTest::newRow("scale 2, login page") << QByteArray("2") << QByteArray() << QStringList() << true;
+    QTest::newRow("scale 2, tab") << QByteArray("2") << QByteArray() << tools << false << false;
+    QTest::newRow("scale 2, folder") << QByteArray("2") << QByteArray() << folder << false << false;
+    QTest::newRow("Xft.dpi 192, folder") << QByteArray() << QByteArray("192") << folder << false << false;
+    QTest::newRow("scale 2, login page") << QByteArray("2") << QByteArray() << QStringList() << true << false;
+    QTest::newRow("scale 2, highlighted icon")
+        << QByteArray("2") << QByteArray() << QStringList() << false << true;
+    QTest::newRow("Xft.dpi 192, highlighted icon")
+        << QByteArray() << QByteArray("192") << QStringList() << false << true;
 }
 
 void TestScaling::doubleDensityLooksTheSame()
@@ -269,7 +360,24 @@ void TestScaling::doubleDensityLooksTheSame()
     QFETCH(QByteArray, dpi);
     QFETCH(QStringList, keys);
     QFETCH(bool, login);
+    QFETCH(bool, soft);
 
+    const QString layout = QDir::homePath() + QStringLiteral("/.VelkLauncher/simpleui.rc");
+    if (soft) {
+        const QString folder = QDir::homePath() + QStringLiteral("/soft");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(softIcon().save(folder + QStringLiteral("/soft.png")));
+        Fixture::writeFile(folder + QStringLiteral("/soft.desktop"),
+            "[Desktop Entry]\nType=Application\nName=Soft\nExec=/bin/true\nIcon=" + folder.toUtf8()
+                + "/soft.png\n");
+        const QByteArray text = softIconLayout(folder);
+        QVERIFY(!text.isEmpty());
+        Fixture::writeFile(layout, text);
+    }
+    const auto restoreLayout = qScopeGuard([&] {
+        if (soft)
+            Fixture::writeFile(layout, Fixture::readFile(QStringLiteral(VELK_DEMO_LAYOUT)));
+    });
     const QString marker = QDir::homePath() + QStringLiteral("/.VelkLauncher/requireLogin");
     if (login)
         Fixture::writeFile(marker, {});
@@ -308,6 +416,14 @@ void TestScaling::doubleDensityLooksTheSame()
         painter.drawImage(normal.width(), 0, dense);
     }
     pair.save(shotDir + QLatin1Char('/') + tag + QStringLiteral("-side-by-side.png"));
+
+    if (soft) {
+        // The first cell is highlighted from the start.
+        const QRect icon = softIconArea(normal);
+        QVERIFY(!icon.isEmpty());
+        const QStringList wrong = fringes(normal, dense, icon);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 10).join(QLatin1String("; "))));
+    }
 
     const Difference d = compare(reduced, normal);
     qInfo("mean difference %.2f, stray pixels %.3f %%", d.mean, d.strayShare * 100);
