@@ -101,8 +101,14 @@ VelkCustomizerWidget::VelkCustomizerWidget(QWidget* parent, const char* name)
     for (QListWidget* list : { m_availableListBox, m_currentListBox })
         list->setIconSize(QSize(listIconSize, listIconSize));
 
-    setWindowIcon(QIcon(QPixmap::fromImage(
-        PictureFile::read(Paths::dataFile(QStringLiteral("add_remove_favorites_norm.png"))))));
+    // Both sizes: a task list on a dense screen takes the larger one.
+    QIcon icon;
+    for (const char* name : { "add_remove_favorites_norm.png", "add_remove_favorites_norm@2x.png" }) {
+        const QImage picture = PictureFile::read(Paths::dataFile(QString::fromLatin1(name)));
+        if (!picture.isNull())
+            icon.addPixmap(QPixmap::fromImage(picture));
+    }
+    setWindowIcon(icon);
 }
 
 VelkCustomizerWidget::~VelkCustomizerWidget()

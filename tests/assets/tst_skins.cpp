@@ -230,6 +230,8 @@ private slots:
         const QImage favorites = load(QStringLiteral("add_remove_favorites_norm.png"));
         QCOMPARE(favorites.width(), favorites.height());
         QVERIFY(favorites.width() >= 32);
+        // The editor's cell on a dense screen draws it from the larger one.
+        QCOMPARE(load(QStringLiteral("add_remove_favorites_norm@2x.png")).size(), favorites.size() * 2);
         for (const char* icon : { "tab_favorites.png", "tab_internet.png" })
             QVERIFY(load(QString::fromLatin1(icon)).height() <= 28);
         QCOMPARE(load(QStringLiteral("folder.png")).size(), QSize(130, 130));

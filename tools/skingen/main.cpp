@@ -50,7 +50,7 @@ std::vector<Picture> pictures()
     list.emplace_back("login_page.jpg", [] { return SkinPainter::loginPage(1024, 768); });
     icon("help", [] { return SkinPainter::helpPicture(); });
     icon("session", [] { return SkinPainter::sessionPicture(); });
-    list.emplace_back("add_remove_favorites_norm.png", [] { return SkinPainter::favoritesEditorIcon(); });
+    icon("add_remove_favorites_norm", [] { return SkinPainter::favoritesEditorIcon(); });
     for (const SkinPainter::Icon& tab : SkinPainter::tabIcons())
         icon(tab.name, [tab] { return SkinPainter::tabIcon(tab); });
     for (const SkinPainter::Icon& cell : SkinPainter::cellIcons())

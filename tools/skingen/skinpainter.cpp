@@ -468,10 +468,13 @@ QImage SkinPainter::sessionPicture()
 
 QImage SkinPainter::favoritesEditorIcon()
 {
-    const int size = 64;
+    // As large as a cell's icon area, so that the cell shows it as it is;
+    // drawn on a grid of 64.
+    const int size = 72;
     QImage image = transparentImage(size, size);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(size / 64.0, size / 64.0);
     drawTile(painter, QRectF(4, 4, 56, 56), QColor(0xf0, 0xa8, 0x18));
     drawGlyph(painter, Glyph::Star, QRectF(14, 12, 36, 36), Qt::white, QColor());
     // A small badge: add and remove.

@@ -6,6 +6,7 @@
 // runs on a second X server of the test's own.
 
 #include "fixture.h"
+#include "pagecomposition.h"
 #include "wmready.h"
 
 #include <QDir>
@@ -71,19 +72,52 @@ QImage softIcon()
     return icon;
 }
 
-// The layout with only the soft icon's program, on the demo's skin.
-QByteArray softIconLayout(const QString& folder)
+const QString dataFolder = QStringLiteral("/opt/morvane/share/VelkLauncher");
+
+// The layout of two programs on the demo's skin: the soft icon's, and the
+// favourites editor's with the picture its installed entry names.
+QByteArray programIconsLayout(const QString& folder)
 {
     const QByteArray demo = Fixture::readFile(QStringLiteral(VELK_DEMO_LAYOUT));
     const int from = demo.indexOf("<backgroundimage");
     const int to = demo.indexOf("/>", from);
     if (from < 0 || to < 0)
         return {};
-    return "<simpleui>\n" + demo.mid(from, to + 2 - from)
+    QByteArray layout = "<simpleui>\n" + demo.mid(from, to + 2 - from)
         + "\n<simplecat id=\"Favorites\" icon=\"tab_favorites.png\" background=\"background.png\">"
-          "<name lang=\"en\">Favorites</name></simplecat>\n"
-          "<parcel simplecat=\"Favorites\" shortcut=\""
-        + folder.toUtf8() + "/soft.desktop\"/>\n</simpleui>\n";
+          "<name lang=\"en\">Favorites</name></simplecat>\n";
+    for (const char* program : { "soft", "editor" })
+        layout += "<parcel simplecat=\"Favorites\" shortcut=\"" + folder.toUtf8() + "/" + program
+            + ".desktop\"/>\n";
+    return layout + "</simpleui>\n";
+}
+
+// How much of the editor's icon, whose centre is about `centre` on `dense`,
+// is not its twice-as-large picture pixel for pixel, at the best of the
+// places around; opaque pixels only, the rest shows the page through.
+double editorIconMismatch(const QImage& dense, const QImage& picture, const QPoint& centre)
+{
+    double best = 1;
+    for (int dy = -4; dy <= 4; ++dy) {
+        for (int dx = -4; dx <= 4; ++dx) {
+            const QPoint origin = centre - QPoint(picture.width() / 2, picture.height() / 2) + QPoint(dx, dy);
+            qint64 opaque = 0, wrong = 0;
+            for (int y = 0; y < picture.height(); ++y) {
+                for (int x = 0; x < picture.width(); ++x) {
+                    const QRgb want = picture.pixel(x, y);
+                    if (qAlpha(want) != 255 || !dense.rect().contains(origin + QPoint(x, y)))
+                        continue;
+                    const QRgb seen = dense.pixel(origin + QPoint(x, y));
+                    ++opaque;
+                    wrong += qAbs(qRed(seen) - qRed(want)) > 24 || qAbs(qGreen(seen) - qGreen(want)) > 24
+                        || qAbs(qBlue(seen) - qBlue(want)) > 24;
+                }
+            }
+            if (opaque > 0)
+                best = qMin(best, double(wrong) / opaque);
+        }
+    }
+    return best;
 }
 
 // Pixels of `dense` in the area `normal` shows at `area` that no mix of the
@@ -120,7 +154,8 @@ QStringList fringes(const QImage& normal, const QImage& dense, const QRect& area
     return found;
 }
 
-// Where the soft icon's cell shows it: around its magenta centre.
+// Where the soft icon's cell shows it: around its magenta centre, most of its
+// soft edge and none of the cell's name or "new" mark.
 QRect softIconArea(const QImage& shot)
 {
     QRect centre;
@@ -131,7 +166,7 @@ QRect softIconArea(const QImage& shot)
                 centre |= QRect(x, y, 1, 1);
         }
     return centre.isEmpty() ? QRect()
-                            : centre.adjusted(-20, -20, 20, 20) & shot.rect().adjusted(1, 1, -1, -1);
+                            : centre.adjusted(-16, -16, 16, 16) & shot.rect().adjusted(1, 1, -1, -1);
 }
 
 // Runs an X client on `display` and returns what it printed.
@@ -338,9 +373,10 @@ void TestScaling::doubleDensityLooksTheSame_data()
     QTest::addColumn<QByteArray>("dpi");
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<bool>("login");
-    // The highlighted cell of a program's own icon on the skin's icon
-    // background is checked for colour fringes.
-    QTest::addColumn<bool>("soft");
+    // Two programs' own icons: the first one, highlighted on the skin's icon
+    // background, is checked for colour fringes; the favourites editor's,
+    // from its picture for twice the density, must be that picture.
+    QTest::addColumn<bool>("programIcons");
 
     const QStringList tools { "Tab" };
     const QStringList folder { "Tab", "Tab", "Return" };
@@ -348,9 +384,9 @@ void TestScaling::doubleDensityLooksTheSame_data()
     QTest::newRow("scale 2, folder") << QByteArray("2") << QByteArray() << folder << false << false;
     QTest::newRow("Xft.dpi 192, folder") << QByteArray() << QByteArray("192") << folder << false << false;
     QTest::newRow("scale 2, login page") << QByteArray("2") << QByteArray() << QStringList() << true << false;
-    QTest::newRow("scale 2, highlighted icon")
+    QTest::newRow("scale 2, program icons")
         << QByteArray("2") << QByteArray() << QStringList() << false << true;
-    QTest::newRow("Xft.dpi 192, highlighted icon")
+    QTest::newRow("Xft.dpi 192, program icons")
         << QByteArray() << QByteArray("192") << QStringList() << false << true;
 }
 
@@ -360,22 +396,26 @@ void TestScaling::doubleDensityLooksTheSame()
     QFETCH(QByteArray, dpi);
     QFETCH(QStringList, keys);
     QFETCH(bool, login);
-    QFETCH(bool, soft);
+    QFETCH(bool, programIcons);
 
     const QString layout = QDir::homePath() + QStringLiteral("/.VelkLauncher/simpleui.rc");
-    if (soft) {
-        const QString folder = QDir::homePath() + QStringLiteral("/soft");
+    if (programIcons) {
+        const QString folder = QDir::homePath() + QStringLiteral("/programs");
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(softIcon().save(folder + QStringLiteral("/soft.png")));
-        Fixture::writeFile(folder + QStringLiteral("/soft.desktop"),
-            "[Desktop Entry]\nType=Application\nName=Soft\nExec=/bin/true\nIcon=" + folder.toUtf8()
-                + "/soft.png\n");
-        const QByteArray text = softIconLayout(folder);
+        const auto entry = [&folder](const char* name, const QString& icon) {
+            Fixture::writeFile(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".desktop"),
+                "[Desktop Entry]\nType=Application\nName=" + QByteArray(name)
+                    + "\nExec=/bin/true\nIcon=" + icon.toUtf8() + "\n");
+        };
+        entry("soft", folder + QStringLiteral("/soft.png"));
+        entry("editor", dataFolder + QStringLiteral("/add_remove_favorites_norm.png"));
+        const QByteArray text = programIconsLayout(folder);
         QVERIFY(!text.isEmpty());
         Fixture::writeFile(layout, text);
     }
     const auto restoreLayout = qScopeGuard([&] {
-        if (soft)
+        if (programIcons)
             Fixture::writeFile(layout, Fixture::readFile(QStringLiteral(VELK_DEMO_LAYOUT)));
     });
     const QString marker = QDir::homePath() + QStringLiteral("/.VelkLauncher/requireLogin");
@@ -417,12 +457,18 @@ void TestScaling::doubleDensityLooksTheSame()
     }
     pair.save(shotDir + QLatin1Char('/') + tag + QStringLiteral("-side-by-side.png"));
 
-    if (soft) {
+    if (programIcons) {
         // The first cell is highlighted from the start.
         const QRect icon = softIconArea(normal);
         QVERIFY(!icon.isEmpty());
         const QStringList wrong = fringes(normal, dense, icon);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 10).join(QLatin1String("; "))));
+        // The editor's cell is the next one in the row.
+        const QImage picture(dataFolder + QStringLiteral("/add_remove_favorites_norm@2x.png"));
+        QVERIFY(!picture.isNull());
+        const double mismatch = editorIconMismatch(
+            dense, picture, (icon.center() + QPoint(PageComposition::columnPitch, 0)) * 2);
+        QVERIFY2(mismatch < 0.01, qPrintable(QString::number(mismatch)));
     }
 
     const Difference d = compare(reduced, normal);
