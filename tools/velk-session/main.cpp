@@ -10,14 +10,19 @@
 // (the favourites editor) in the session's language instead.
 
 #include "autostart.h"
+#include "panelconfig.h"
 #include "programlookup.h"
 #include "rootwindow.h"
 #include "sessionbus.h"
 #include "siterules.h"
 #include "supervisor.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -109,6 +114,58 @@ Supervisor::Program windowManager(bool kiosk)
     return program;
 }
 
+// A folder of this user's alone for the session's own files: below
+// $XDG_RUNTIME_DIR, else below the user's cache folder; empty when neither
+// can be had.
+std::string privateFolder()
+{
+    std::string base = environment("XDG_RUNTIME_DIR");
+    if (base.empty()) {
+        base = environment("XDG_CACHE_HOME");
+        if (base.empty() && !environment("HOME").empty())
+            base = environment("HOME") + "/.cache";
+        if (base.empty())
+            return {};
+        mkdir(base.c_str(), 0700);
+    }
+    const std::string folder = base + "/velk-session";
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return {};
+    // Not a link, and nobody else's.
+    struct stat info { };
+    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid()
+        || (info.st_mode & 077) != 0)
+        return {};
+    return folder;
+}
+
+// The task list's configuration: the shipped one, or on a dense screen a
+// copy with its sizes scaled (see panelconfig.h). Whatever goes wrong on the
+// way leaves the shipped one.
+std::string panelConfig(double scale)
+{
+    if (scale < 1.05)
+        return VELK_PANEL_CONFIG;
+    std::ifstream shipped(VELK_PANEL_CONFIG);
+    std::ostringstream text;
+    text << shipped.rdbuf();
+    const std::string folder = privateFolder();
+    if (!shipped || folder.empty())
+        return VELK_PANEL_CONFIG;
+    const std::string scaled = scaledPanelConfig(text.str(), scale);
+    const std::string path = folder + "/tint2rc";
+    std::string temporary = path + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0)
+        return VELK_PANEL_CONFIG;
+    const bool written = write(fd, scaled.data(), scaled.size()) == ssize_t(scaled.size());
+    if (close(fd) != 0 || !written || rename(temporary.c_str(), path.c_str()) != 0) {
+        unlink(temporary.c_str());
+        return VELK_PANEL_CONFIG;
+    }
+    return path;
+}
+
 void startAutostartEntries(Supervisor& supervisor)
 {
     for (const AutostartEntry& entry : autostartEntries(autostartContextFromEnvironment())) {
@@ -141,9 +198,11 @@ int main(int argc, char** argv)
     setenv("XDG_SESSION_TYPE", "x11", 0);
     ensureSessionBus(supervisor);
     const bool kiosk = kioskSession();
+    double density = 1;
 
     {
         RootWindow root;
+        density = panelScale(root.resources(), std::getenv("QT_SCALE_FACTOR"));
         if (!root.connected())
             std::fprintf(
                 stderr, "velk-session: cannot open the display \"%s\"\n", environment("DISPLAY").c_str());
@@ -170,7 +229,7 @@ int main(int argc, char** argv)
     if (!kiosk && !findProgram("tint2").empty() && readable(VELK_PANEL_CONFIG)) {
         Supervisor::Program panel;
         panel.name = "tint2";
-        panel.argv = { "tint2", "-c", VELK_PANEL_CONFIG };
+        panel.argv = { "tint2", "-c", panelConfig(density) };
         panel.role = Supervisor::Role::Kept;
         supervisor.start(panel);
     }

@@ -76,3 +76,19 @@ bool RootWindow::waitForWindowManager(int timeoutMs)
     } while (std::chrono::steady_clock::now() < deadline);
     return false;
 }
+
+std::string RootWindow::resources()
+{
+    if (!connection)
+        return {};
+    // Up to 1 MiB, far beyond what a resource database holds.
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection,
+        xcb_get_property(connection, 0, root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1 << 18),
+        nullptr);
+    std::string text;
+    if (reply && reply->format == 8)
+        text.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+            std::size_t(xcb_get_property_value_length(reply)));
+    std::free(reply);
+    return text;
+}

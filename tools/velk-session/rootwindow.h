@@ -4,6 +4,8 @@
 // What the session reads and clears on the X root window before its
 // programs start.
 
+#include <string>
+
 struct xcb_connection_t;
 
 class RootWindow {
@@ -23,6 +25,9 @@ public:
     // (_NET_SUPPORTING_WM_CHECK names a window that exists), at most
     // `timeoutMs`; whether one did.
     bool waitForWindowManager(int timeoutMs);
+    // The X resources on the root window (RESOURCE_MANAGER, as xrdb leaves
+    // them), empty when there are none.
+    std::string resources();
 
 private:
     unsigned atom(const char* name);

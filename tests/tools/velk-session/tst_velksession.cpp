@@ -153,6 +153,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void windowManagerAndPanelRunBeforeTheLauncher_data();
     void windowManagerAndPanelRunBeforeTheLauncher();
     void oneLanguageFromTheDisplayManagersLocale_data();
     void oneLanguageFromTheDisplayManagersLocale();
@@ -262,8 +263,36 @@ QByteArray TestVelkSession::stopSession()
     return session.readAllStandardError();
 }
 
+void TestVelkSession::windowManagerAndPanelRunBeforeTheLauncher_data()
+{
+    QTest::addColumn<QByteArray>("dpi"); // Xft.dpi in the X resources, none when empty
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QByteArray>("strut");
+    // The shipped panel configuration: a strip along the bottom only, as
+    // high as the launcher's toolkit scales everything else.
+    QTest::newRow("96 dpi") << QByteArray() << QStringList() << QByteArray("0, 0, 0, 32");
+    QTest::newRow("Xft.dpi 96") << QByteArray("96") << QStringList() << QByteArray("0, 0, 0, 32");
+    QTest::newRow("Xft.dpi 192") << QByteArray("192") << QStringList() << QByteArray("0, 0, 0, 64");
+    QTest::newRow("Xft.dpi 144") << QByteArray("144") << QStringList() << QByteArray("0, 0, 0, 48");
+    QTest::newRow("QT_SCALE_FACTOR 2")
+        << QByteArray() << QStringList { "QT_SCALE_FACTOR=2" } << QByteArray("0, 0, 0, 64");
+}
+
 void TestVelkSession::windowManagerAndPanelRunBeforeTheLauncher()
 {
+    QFETCH(QByteArray, dpi);
+    QFETCH(QStringList, environment);
+    QFETCH(QByteArray, strut);
+    const auto resources = [](const QByteArray& text) {
+        QProcess xrdb;
+        xrdb.start(QStringLiteral("xrdb"), { text.isEmpty() ? "-remove" : "-merge" });
+        xrdb.waitForStarted();
+        xrdb.write(text);
+        xrdb.closeWriteChannel();
+        return xrdb.waitForFinished() && xrdb.exitCode() == 0;
+    };
+    QVERIFY(resources(dpi.isEmpty() ? QByteArray() : "Xft.dpi: " + dpi + "\n"));
+    const auto forget = qScopeGuard([&] { resources({}); });
     const QString seen = records + QStringLiteral("/seen");
     // The launcher records what the window manager announced when it
     // started, and the strip the panel reserves once it is up.
@@ -277,7 +306,7 @@ void TestVelkSession::windowManagerAndPanelRunBeforeTheLauncher()
                                  "exit 3\n")
                       .arg(seen)
                       .toUtf8());
-    startSession();
+    startSession(environment);
     // The panel may take a while on a busy machine: the launcher above looks
     // for its strip for up to 30 s.
     QVERIFY(session.waitForFinished(60000));
@@ -287,8 +316,7 @@ void TestVelkSession::windowManagerAndPanelRunBeforeTheLauncher()
     const QByteArray seenRecord = Fixture::readFile(seen);
     QVERIFY2(seenRecord.contains("window id"), seenRecord.constData());
     QVERIFY(seenRecord.contains("args 0"));
-    // The shipped panel configuration: a strip along the bottom only.
-    QVERIFY2(seenRecord.contains("_NET_WM_STRUT(CARDINAL) = 0, 0, 0, 32"), seenRecord.constData());
+    QVERIFY2(seenRecord.contains("_NET_WM_STRUT(CARDINAL) = " + strut), seenRecord.constData());
 }
 
 void TestVelkSession::oneLanguageFromTheDisplayManagersLocale_data()
