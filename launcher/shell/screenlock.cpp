@@ -53,6 +53,31 @@ void ScreenLock::engage()
     connect(page, &LoginPage::loggedIn, this, &ScreenLock::unlocked);
     coverOtherScreens();
     grabPointer();
+    // A monitor plugged in while the screen is locked would show the
+    // desktop: the lock follows the monitors as they come, change and go.
+    const auto watch = [this](QScreen* screen) {
+        connect(screen, &QScreen::geometryChanged, this, &ScreenLock::followScreens);
+    };
+    for (QScreen* screen : QGuiApplication::screens())
+        watch(screen);
+    connect(qApp, &QGuiApplication::screenAdded, this, [this, watch](QScreen* screen) {
+        watch(screen);
+        followScreens();
+    });
+    connect(qApp, &QGuiApplication::screenRemoved, this, &ScreenLock::followScreens);
+    connect(qApp, &QGuiApplication::primaryScreenChanged, this, &ScreenLock::followScreens);
+}
+
+void ScreenLock::followScreens()
+{
+    if (const QScreen* primary = QGuiApplication::primaryScreen())
+        setGeometry(primary->geometry());
+    // The new covers are up before the old ones go.
+    std::vector<QWidget*> old;
+    old.swap(covers);
+    coverOtherScreens();
+    for (QWidget* cover : old)
+        delete cover;
 }
 
 void ScreenLock::coverOtherScreens()

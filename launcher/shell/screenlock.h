@@ -34,6 +34,8 @@ protected:
 
 private:
     void coverOtherScreens();
+    // The page on the primary monitor, a cover on each of the others.
+    void followScreens();
     void grabPointer();
 
     SimpleSettings facts;

@@ -254,6 +254,8 @@ private slots:
     void everyMonitorIsCovered_data();
     void everyMonitorIsCovered();
     void otherMonitorsShowTheTabsPicture();
+    void theLockFollowsTheMonitors_data();
+    void theLockFollowsTheMonitors();
 
 private:
     Monitors shown;
@@ -340,6 +342,63 @@ void TestMonitors::otherMonitorsShowTheTabsPicture()
     XSupport::click(QPoint(1536, 400));
     XSupport::pressKey("Tab");
     QTRY_COMPARE_WITH_TIMEOUT(mismatch(XSupport::grabRoot(), both, playRamp), QString(), 20000);
+}
+
+void TestMonitors::theLockFollowsTheMonitors_data()
+{
+    QTest::addColumn<Monitors>("later");
+    const Monitor left = monitor("left", 0, 0, 1024, 768);
+    const Monitor right = monitor("right", 1024, 0, 1024, 768);
+    QTest::newRow("one added") << Monitors { left, right, monitor("third", 1024, 0, 512, 384) };
+    QTest::newRow("one resized") << Monitors { left, monitor("right", 1024, 100, 800, 600) };
+    QTest::newRow("the primary one removed") << Monitors { right };
+}
+
+// While the screen is locked no monitor shows the desktop, also one plugged
+// in or changed meanwhile: each is covered by the lock page or a plain cover.
+void TestMonitors::theLockFollowsTheMonitors()
+{
+    QFETCH(Monitors, later);
+    const Monitors both { monitor("left", 0, 0, 1024, 768), monitor("right", 1024, 0, 1024, 768) };
+    QVERIFY(changeMonitors({}, both));
+    shown = both;
+    Launcher launcher;
+    QTRY_COMPARE_WITH_TIMEOUT(mismatch(XSupport::grabRoot(), both, workRamp), QString(), 20000);
+    // The usual lock key.
+    XSupport::pressKey("XF86ScreenSaver");
+    const auto desktopSeen = [](const Monitors& monitors) {
+        const QImage shot = XSupport::grabRoot();
+        QStringList seen;
+        for (const Monitor& m : monitors) {
+            for (const double share : { 0.1, 0.35, 0.65, 0.9 }) {
+                const QPoint at(
+                    m.area.x() + int(m.area.width() * share), m.area.y() + int(m.area.height() * 0.6));
+                if (near(shot.pixel(at),
+                        workRamp.at((at.x() - m.area.x() + 0.5) / m.area.width() * 256 / 255.0)))
+                    seen << m.name;
+            }
+        }
+        seen.removeDuplicates();
+        return seen;
+    };
+    // Each monitor has the launcher's own window (or the backdrop) and the
+    // lock's above it.
+    const auto lockWindows = [&launcher](const Monitors& monitors) {
+        const QList<QRect> windows = windowsOf(launcher.pid());
+        QStringList bare;
+        for (const Monitor& m : monitors)
+            if (windows.count(m.area) < 2)
+                bare << m.name;
+        return bare;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(lockWindows(both), QStringList(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(desktopSeen(both), QStringList(), 20000);
+
+    QVERIFY(changeMonitors(both, later));
+    shown = later;
+    shown.append(both);
+    QTRY_COMPARE_WITH_TIMEOUT(lockWindows(later), QStringList(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(desktopSeen(later), QStringList(), 20000);
 }
 
 QTEST_MAIN(TestMonitors)
