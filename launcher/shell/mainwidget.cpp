@@ -37,6 +37,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <malloc.h>
@@ -80,11 +81,11 @@ MainWidget::MainWidget(QWidget* parent, const char* name, Qt::WindowFlags f)
 
     // The window covers the primary monitor, wherever that is and whatever
     // size it has; the others get the page's background (ScreenBackdrops).
+    // The toolkit reports one change of the monitors as several signals, in
+    // an order of its own (a monitor's new size may come while another one
+    // is still primary): the window looks once they are all in.
     const auto watchScreen = [this](QScreen* watched) {
-        connect(watched, &QScreen::geometryChanged, this, [this, watched] {
-            if (watched == QGuiApplication::primaryScreen())
-                followPrimaryScreen();
-        });
+        connect(watched, &QScreen::geometryChanged, this, &MainWidget::schedulePrimaryScreen);
         connect(watched, &QScreen::availableGeometryChanged, this, [this, watched] {
             if (watched == screen())
                 followWorkArea();
@@ -92,8 +93,23 @@ MainWidget::MainWidget(QWidget* parent, const char* name, Qt::WindowFlags f)
     };
     for (QScreen* each : QGuiApplication::screens())
         watchScreen(each);
-    connect(qApp, &QGuiApplication::screenAdded, this, watchScreen);
-    connect(qApp, &QGuiApplication::primaryScreenChanged, this, &MainWidget::followPrimaryScreen);
+    connect(qApp, &QGuiApplication::screenAdded, this, [this, watchScreen](QScreen* added) {
+        watchScreen(added);
+        schedulePrimaryScreen();
+    });
+    connect(qApp, &QGuiApplication::screenRemoved, this, &MainWidget::schedulePrimaryScreen);
+    connect(qApp, &QGuiApplication::primaryScreenChanged, this, &MainWidget::schedulePrimaryScreen);
+}
+
+void MainWidget::schedulePrimaryScreen()
+{
+    if (primaryScreenScheduled)
+        return;
+    primaryScreenScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        primaryScreenScheduled = false;
+        followPrimaryScreen();
+    });
 }
 
 struct MainWidget::Loading {

@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -26,20 +27,31 @@ struct ScreenBackdrops::Backdrop {
 ScreenBackdrops::ScreenBackdrops(QObject* parent)
     : QObject(parent)
 {
+    // One change of the monitors comes as several signals: the backdrops
+    // are matched to the monitors once they are all in.
     const auto watch = [this](QScreen* screen) {
-        connect(screen, &QScreen::geometryChanged, this, &ScreenBackdrops::follow);
+        connect(screen, &QScreen::geometryChanged, this, &ScreenBackdrops::schedule);
     };
     for (QScreen* screen : QGuiApplication::screens())
         watch(screen);
     connect(qApp, &QGuiApplication::screenAdded, this, [this, watch](QScreen* screen) {
         watch(screen);
+        schedule();
+    });
+    connect(qApp, &QGuiApplication::screenRemoved, this, &ScreenBackdrops::schedule);
+    connect(qApp, &QGuiApplication::primaryScreenChanged, this, &ScreenBackdrops::schedule);
+    follow();
+}
+
+void ScreenBackdrops::schedule()
+{
+    if (scheduled)
+        return;
+    scheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        scheduled = false;
         follow();
     });
-    // The toolkit has taken a removed monitor out of its list when it
-    // reports it; its backdrop goes before any window is moved off it.
-    connect(qApp, &QGuiApplication::screenRemoved, this, &ScreenBackdrops::follow);
-    connect(qApp, &QGuiApplication::primaryScreenChanged, this, &ScreenBackdrops::follow);
-    follow();
 }
 
 ScreenBackdrops::~ScreenBackdrops() = default;

@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 #include <X11/Xlib.h>
 
@@ -54,18 +55,30 @@ void ScreenLock::engage()
     coverOtherScreens();
     grabPointer();
     // A monitor plugged in while the screen is locked would show the
-    // desktop: the lock follows the monitors as they come, change and go.
+    // desktop: the lock follows the monitors as they come, change and go,
+    // once the toolkit has reported all of one change.
     const auto watch = [this](QScreen* screen) {
-        connect(screen, &QScreen::geometryChanged, this, &ScreenLock::followScreens);
+        connect(screen, &QScreen::geometryChanged, this, &ScreenLock::scheduleFollow);
     };
     for (QScreen* screen : QGuiApplication::screens())
         watch(screen);
     connect(qApp, &QGuiApplication::screenAdded, this, [this, watch](QScreen* screen) {
         watch(screen);
+        scheduleFollow();
+    });
+    connect(qApp, &QGuiApplication::screenRemoved, this, &ScreenLock::scheduleFollow);
+    connect(qApp, &QGuiApplication::primaryScreenChanged, this, &ScreenLock::scheduleFollow);
+}
+
+void ScreenLock::scheduleFollow()
+{
+    if (followScheduled)
+        return;
+    followScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        followScheduled = false;
         followScreens();
     });
-    connect(qApp, &QGuiApplication::screenRemoved, this, &ScreenLock::followScreens);
-    connect(qApp, &QGuiApplication::primaryScreenChanged, this, &ScreenLock::followScreens);
 }
 
 void ScreenLock::followScreens()
