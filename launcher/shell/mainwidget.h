@@ -61,8 +61,6 @@ public:
     SessionControl* mainSessionControl() const { return sessionControl; }
     // Null until the launcher or the kiosk is shown.
     ScreenLocker* screenLocker() const { return locker; }
-    // Null until the launcher is shown.
-    ScreenBackdrops* screenBackdrops() const { return backdrops; }
 
     bool eventFilter(QObject* object, QEvent* event) override;
 

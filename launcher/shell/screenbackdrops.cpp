@@ -56,14 +56,6 @@ void ScreenBackdrops::schedule()
 
 ScreenBackdrops::~ScreenBackdrops() = default;
 
-std::vector<QWidget*> ScreenBackdrops::windows() const
-{
-    std::vector<QWidget*> shown;
-    for (const auto& backdrop : backdrops)
-        shown.push_back(backdrop->window.get());
-    return shown;
-}
-
 void ScreenBackdrops::showBackground(const QString& path, const QColor& missingColor)
 {
     picturePath = path;

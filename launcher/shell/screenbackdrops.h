@@ -28,9 +28,6 @@ public:
     // be read.
     void showBackground(const QString& path, const QColor& missingColor);
 
-    // The windows shown, one per monitor other than the primary one.
-    std::vector<QWidget*> windows() const;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
