@@ -188,6 +188,11 @@ void MainWidget::initialize()
     sessionControl->hide();
     connect(sessionControl, &SessionControl::offersChanged, this, &MainWidget::placeSessionControl);
 
+    // Nothing of the other monitors shows the bare root window while the
+    // login page is up either.
+    if (login)
+        coverOtherMonitors();
+
     // The session start removes the login marker.
     if (!login)
         startSession();
@@ -306,10 +311,7 @@ void MainWidget::showLauncher()
     tabBar->installEventFilter(this);
     startSessionKeys();
     placeSessionControl();
-    if (!backdrops) {
-        backdrops = new ScreenBackdrops(this);
-        connect(contentsView, &ContentsView::tabBackgroundShown, backdrops, &ScreenBackdrops::showBackground);
-    }
+    coverOtherMonitors();
     followWorkArea();
     // No tab: none of the layout's programs is installed, which the view says.
     contentsView->slotTabChanged(tabBar->count() > 0 ? tabBar->tabText(0) : QString());
@@ -366,6 +368,7 @@ void MainWidget::showKiosk()
     page.setColor(QPalette::Window, Qt::black);
     setPalette(page);
     setAutoFillBackground(true);
+    coverOtherMonitors();
     kioskWindows = std::make_unique<KioskWindows>(appDisplay());
     kiosk = new KioskRunner(settings->site.kiosk, settings->lang, defaultScreenSize(appDisplay()), this);
     connect(kiosk, &KioskRunner::gaveUp, this, [this] {
@@ -426,6 +429,16 @@ void MainWidget::coverScreen(const QScreen* screen)
     // the screen's own size they meet it.
     setBaseSize(screen->geometry().size());
     setGeometry(screen->geometry());
+}
+
+void MainWidget::coverOtherMonitors()
+{
+    if (backdrops)
+        return;
+    backdrops = new ScreenBackdrops(this);
+    // Plain until the launcher shows a tab's page.
+    if (contentsView)
+        connect(contentsView, &ContentsView::tabBackgroundShown, backdrops, &ScreenBackdrops::showBackground);
 }
 
 void MainWidget::followPrimaryScreen()

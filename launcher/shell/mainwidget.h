@@ -85,6 +85,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The page's background on every monitor but the primary one (plain
+    // black for the login page and a kiosk), from now on.
+    void coverOtherMonitors();
     // Covers the primary monitor, and keeps the work area.
     void followPrimaryScreen();
     // followPrimaryScreen() once the toolkit has reported every change of

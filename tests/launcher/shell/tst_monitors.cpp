@@ -11,12 +11,15 @@
 #include "xsupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QRect>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <algorithm>
+#include <csignal>
 
 namespace {
 
@@ -254,6 +257,8 @@ private slots:
     void everyMonitorIsCovered_data();
     void everyMonitorIsCovered();
     void otherMonitorsShowTheTabsPicture();
+    void coveredBeforeTheDesktopAndInAKiosk_data();
+    void coveredBeforeTheDesktopAndInAKiosk();
     void theLockFollowsTheMonitors_data();
     void theLockFollowsTheMonitors();
 
@@ -342,6 +347,54 @@ void TestMonitors::otherMonitorsShowTheTabsPicture()
     XSupport::click(QPoint(1536, 400));
     XSupport::pressKey("Tab");
     QTRY_COMPARE_WITH_TIMEOUT(mismatch(XSupport::grabRoot(), both, playRamp), QString(), 20000);
+}
+
+void TestMonitors::coveredBeforeTheDesktopAndInAKiosk_data()
+{
+    QTest::addColumn<bool>("kiosk"); // else the login page before the desktop
+    QTest::newRow("login page") << false;
+    QTest::newRow("kiosk") << true;
+}
+
+// The login page and a kiosk's program have the primary monitor; the others
+// are covered too (plain, as the launcher's window is), and follow.
+void TestMonitors::coveredBeforeTheDesktopAndInAKiosk()
+{
+    QFETCH(bool, kiosk);
+    const QString marker = QDir::homePath() + QStringLiteral("/.VelkLauncher/requireLogin");
+    const QString pidFile = QDir::homePath() + QStringLiteral("/kiosk.pid");
+    if (kiosk) {
+        QVERIFY(Fixture::overlayWritable(QStringLiteral("/usr/share/applications")));
+        Fixture::writeScript(QDir::homePath() + QStringLiteral("/kiosk"),
+            "echo $$ > '" + pidFile.toUtf8() + "'\nexec sleep 600\n");
+        Fixture::writeFile(QStringLiteral("/usr/share/applications/velk-kiosk-test.desktop"),
+            "[Desktop Entry]\nType=Application\nName=Kiosk\nExec=" + QDir::homePath().toUtf8() + "/kiosk\n");
+        QVERIFY(Fixture::writeSiteConfig(
+            QStringLiteral("/etc/velk/site.conf"), "[everyone]\nkiosk = velk-kiosk-test.desktop\n"));
+    } else {
+        Fixture::writeFile(marker, {});
+    }
+    const auto undo = qScopeGuard([&] {
+        QFile::remove(marker);
+        if (kiosk)
+            Fixture::writeSiteConfig(QStringLiteral("/etc/velk/site.conf"), {});
+    });
+    const Monitors both { monitor("left", 0, 0, 1024, 768), monitor("right", 1024, 0, 1024, 768) };
+    QVERIFY(changeMonitors({}, both));
+    shown = both;
+    {
+        Launcher launcher;
+        QTRY_COMPARE_WITH_TIMEOUT(windowsOf(launcher.pid()), areasOf(both), 20000);
+        const Monitors later { both.first(), monitor("right", 1024, 0, 800, 600) };
+        QVERIFY(changeMonitors(both, later));
+        QTRY_COMPARE_WITH_TIMEOUT(windowsOf(launcher.pid()), areasOf(later), 20000);
+    }
+    if (kiosk) {
+        // The program, which the launcher's end left behind.
+        const long pid = Fixture::readFile(pidFile).trimmed().toLong();
+        if (pid > 0)
+            ::kill(pid_t(pid), SIGTERM);
+    }
 }
 
 void TestMonitors::theLockFollowsTheMonitors_data()
