@@ -456,11 +456,12 @@ purge() { # WHEN: removes the package with its settings, checks nothing is left
     # Whatever else changed in the root is in the upper layer: files and new
     # folders outside dpkg's and apt's own records, caches and logs are residue,
     # and so are removals (whiteouts) of files that were there before. The
-    # desktop entries' MIME cache is the system's: its trigger rewrites it
-    # whenever a package brings or takes a desktop entry.
+    # desktop entries' MIME cache and, where the machine has mailcap, its
+    # /etc/mailcap are the system's: their triggers rewrite them whenever a
+    # package brings or takes a desktop entry.
     residue=$(cd "$upper" && find . -mindepth 1 \
         \( -path ./var/lib/dpkg -o -path ./var/lib/apt -o -path ./var/cache -o -path ./var/log \
-        -o -path ./usr/share/applications/mimeinfo.cache \) -prune -o \
+        -o -path ./usr/share/applications/mimeinfo.cache -o -path ./etc/mailcap \) -prune -o \
         \( -type d -exec sh -c '[ -d "$0/${1#./}" ]' "$work/view" {} \; \) -o -print | sed 's|^\.||')
     [ -z "$residue" ] || fail "$1: the package left changes in the root: $residue"
 }
