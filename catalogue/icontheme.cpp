@@ -61,13 +61,13 @@ int number(const QHash<QString, QString>& group, const char* key, int fallback)
 } // namespace
 
 IconTheme::IconTheme(const QStringList& baseDirs, const QString& theme)
-    : m_baseDirs(baseDirs)
+    : themeFolders(baseDirs)
 {
     // The chain in the order the rules search it: the theme, then its
     // parents depth first, each once; hicolor always last.
     QSet<QString> seen;
     std::vector<QString> pending { theme };
-    while (!pending.empty() && int(m_themes.size()) < maxThemes) {
+    while (!pending.empty() && int(chain.size()) < maxThemes) {
         const QString name = pending.back();
         pending.pop_back();
         if (name.isEmpty() || seen.contains(name) || name == QLatin1String("hicolor"))
@@ -77,13 +77,13 @@ IconTheme::IconTheme(const QStringList& baseDirs, const QString& theme)
         std::optional<Theme> read = readTheme(name, &inherits);
         if (!read)
             continue;
-        m_themes.push_back(std::move(*read));
+        chain.push_back(std::move(*read));
         for (auto it = inherits.crbegin(); it != inherits.crend(); ++it)
             pending.push_back(it->trimmed());
     }
     QStringList none;
     if (std::optional<Theme> hicolor = readTheme(QStringLiteral("hicolor"), &none))
-        m_themes.push_back(std::move(*hicolor));
+        chain.push_back(std::move(*hicolor));
 }
 
 std::optional<IconTheme::Theme> IconTheme::readTheme(const QString& name, QStringList* inherits) const
@@ -92,7 +92,7 @@ std::optional<IconTheme::Theme> IconTheme::readTheme(const QString& name, QStrin
     if (name.contains(QLatin1Char('/')) || name == QLatin1String("..") || name == QLatin1String("."))
         return std::nullopt;
     // The first index.theme found describes the theme.
-    for (const QString& base : m_baseDirs) {
+    for (const QString& base : themeFolders) {
         const RegularFile::Result file = RegularFile::read(
             base + QLatin1Char('/') + name + QStringLiteral("/index.theme"), maxIndexSize);
         if (file.status == RegularFile::Status::Unreadable)
@@ -145,8 +145,8 @@ void IconTheme::list(Theme& theme) const
 {
     theme.listed = true;
     for (int f = 0; f < int(theme.folders.size()); ++f) {
-        for (int b = 0; b < m_baseDirs.size(); ++b) {
-            const QByteArray path = QFile::encodeName(m_baseDirs.at(b) + QLatin1Char('/') + theme.name
+        for (int b = 0; b < themeFolders.size(); ++b) {
+            const QByteArray path = QFile::encodeName(themeFolders.at(b) + QLatin1Char('/') + theme.name
                 + QLatin1Char('/') + theme.folders[size_t(f)].path);
             DIR* dir = ::opendir(path.constData());
             if (!dir)
@@ -211,7 +211,7 @@ QString IconTheme::find(const QString& name, int size)
 {
     if (name.isEmpty() || name.contains(QLatin1Char('/')))
         return {};
-    for (Theme& theme : m_themes) {
+    for (Theme& theme : chain) {
         if (!theme.listed)
             list(theme);
         const auto hits = theme.files.constFind(name);
@@ -234,7 +234,7 @@ QString IconTheme::find(const QString& name, int size)
         if (!best)
             continue;
         const Folder& folder = theme.folders[size_t(best->folder)];
-        return m_baseDirs.at(best->base) + QLatin1Char('/') + theme.name + QLatin1Char('/') + folder.path
+        return themeFolders.at(best->base) + QLatin1Char('/') + theme.name + QLatin1Char('/') + folder.path
             + QLatin1Char('/') + name + QLatin1String(extensions[best->extension]);
     }
     return {};

@@ -61,6 +61,6 @@ private:
     static bool matches(const Folder& folder, int size);
     static int distance(const Folder& folder, int size);
 
-    QStringList m_baseDirs;
-    std::vector<Theme> m_themes; // the chain, in lookup order
+    QStringList themeFolders;
+    std::vector<Theme> chain; // the chain, in lookup order
 };

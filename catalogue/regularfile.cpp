@@ -26,20 +26,20 @@ QString tooLarge(qint64 maxSize)
 class Descriptor {
 public:
     explicit Descriptor(int fd)
-        : m_fd(fd)
+        : descriptor(fd)
     {
     }
     ~Descriptor()
     {
-        if (m_fd >= 0)
-            ::close(m_fd);
+        if (descriptor >= 0)
+            ::close(descriptor);
     }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
+    int get() const { return descriptor; }
 
 private:
-    int m_fd;
+    int descriptor;
 };
 
 // Opens `path` for reading only when it is a regular file. The stat before

@@ -49,8 +49,8 @@ public:
     ModeToolRun() = default;
     ~ModeToolRun()
     {
-        if (m_fd >= 0)
-            ::close(m_fd);
+        if (pipe >= 0)
+            ::close(pipe);
     }
     ModeToolRun(const ModeToolRun&) = delete;
     ModeToolRun& operator=(const ModeToolRun&) = delete;
@@ -66,13 +66,13 @@ public:
         setup.input = ChildProcess::nullDevice;
         setup.output = fds[1];
         setup.error = ChildProcess::nullDevice;
-        m_pid = ChildProcess::spawn(path.constData(), argv, setup);
+        child = ChildProcess::spawn(path.constData(), argv, setup);
         ::close(fds[1]);
-        if (m_pid < 0) {
+        if (child < 0) {
             ::close(fds[0]);
             return false;
         }
-        m_fd = fds[0];
+        pipe = fds[0];
         return true;
     }
 
@@ -90,24 +90,24 @@ public:
             if (left <= 0)
                 break;
             // Once the pipe is at its end only the exit is awaited, in short steps.
-            if (m_fd >= 0)
+            if (pipe >= 0)
                 drain(int(qMin<qint64>(left, 10)));
             else
                 sleepUninterrupted(std::chrono::microseconds(100));
         }
-        ::kill(m_pid, SIGKILL);
-        while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) { }
+        ::kill(child, SIGKILL);
+        while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) { }
         return false;
     }
 
-    const QByteArray& output() const { return m_output; }
+    const QByteArray& output() const { return collected; }
 
 private:
     bool exited()
     {
         for (;;) {
-            const pid_t rc = ::waitpid(m_pid, nullptr, WNOHANG);
-            if (rc == m_pid)
+            const pid_t rc = ::waitpid(child, nullptr, WNOHANG);
+            if (rc == child)
                 return true;
             if (rc == 0)
                 return false;
@@ -121,31 +121,31 @@ private:
     // cannot keep the caller from looking at the clock.
     void drain(int timeoutMs)
     {
-        for (int chunk = 0; chunk < 16 && m_fd >= 0; ++chunk) {
-            pollfd pfd { m_fd, POLLIN, 0 };
+        for (int chunk = 0; chunk < 16 && pipe >= 0; ++chunk) {
+            pollfd pfd { pipe, POLLIN, 0 };
             const int ready = ::poll(&pfd, 1, chunk == 0 ? timeoutMs : 0);
             if (ready < 0 && errno == EINTR)
                 continue;
             if (ready <= 0)
                 return;
             char buffer[4096];
-            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+            const ssize_t n = ::read(pipe, buffer, sizeof buffer);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0) {
-                ::close(m_fd);
-                m_fd = -1;
+                ::close(pipe);
+                pipe = -1;
                 return;
             }
             // Only the first line counts; keep a bounded prefix and discard the rest.
-            if (m_output.size() < 4096)
-                m_output.append(buffer, qMin<qsizetype>(n, 4096 - m_output.size()));
+            if (collected.size() < 4096)
+                collected.append(buffer, qMin<qsizetype>(n, 4096 - collected.size()));
         }
     }
 
-    pid_t m_pid = -1;
-    int m_fd = -1;
-    QByteArray m_output;
+    pid_t child = -1;
+    int pipe = -1;
+    QByteArray collected;
 };
 
 } // namespace

@@ -41,48 +41,48 @@ Result corrupted(int line, const QString& reason)
 class CodeUnits {
 public:
     explicit CodeUnits(const QByteArray& data)
-        : m_data(reinterpret_cast<const uchar*>(data.constData()))
-        , m_bytes(data.size())
+        : start(reinterpret_cast<const uchar*>(data.constData()))
+        , byteCount(data.size())
     {
         const auto starts = [&](std::initializer_list<uchar> bytes) {
-            if (m_bytes < qsizetype(bytes.size()))
+            if (byteCount < qsizetype(bytes.size()))
                 return false;
             qsizetype i = 0;
             for (const uchar byte : bytes) {
-                if (m_data[i++] != byte)
+                if (start[i++] != byte)
                     return false;
             }
             return true;
         };
         if (starts({ 0x00, 0x00, 0xfe, 0xff }) || starts({ 0x00, 0x00, 0x00, '<' }))
-            m_width = 4, m_bigEndian = true;
+            unitWidth = 4, bigEndian = true;
         else if (starts({ 0xff, 0xfe, 0x00, 0x00 }) || starts({ '<', 0x00, 0x00, 0x00 }))
-            m_width = 4;
+            unitWidth = 4;
         else if (starts({ 0xfe, 0xff }) || starts({ 0x00, '<' }))
-            m_width = 2, m_bigEndian = true;
+            unitWidth = 2, bigEndian = true;
         else if (starts({ 0xff, 0xfe }) || starts({ '<', 0x00 }))
-            m_width = 2;
+            unitWidth = 2;
     }
 
-    int width() const { return m_width; }
-    qsizetype size() const { return m_bytes / m_width; }
+    int width() const { return unitWidth; }
+    qsizetype size() const { return byteCount / unitWidth; }
 
     char32_t at(qsizetype i) const
     {
-        if (m_width == 1)
-            return m_data[i];
+        if (unitWidth == 1)
+            return start[i];
         char32_t unit = 0;
-        const uchar* bytes = m_data + i * m_width;
-        for (int k = 0; k < m_width; ++k)
-            unit |= char32_t(bytes[m_bigEndian ? k : m_width - 1 - k]) << (8 * (m_width - 1 - k));
+        const uchar* bytes = start + i * unitWidth;
+        for (int k = 0; k < unitWidth; ++k)
+            unit |= char32_t(bytes[bigEndian ? k : unitWidth - 1 - k]) << (8 * (unitWidth - 1 - k));
         return unit;
     }
 
 private:
-    const uchar* m_data;
-    qsizetype m_bytes;
-    int m_width = 1;
-    bool m_bigEndian = false;
+    const uchar* start;
+    qsizetype byteCount;
+    int unitWidth = 1;
+    bool bigEndian = false;
 };
 
 // Markup is found in the raw file, before the parser reads it. That works for
@@ -112,16 +112,16 @@ bool markupIsAscii(const QString& encoding, int width)
 class MarkupScan {
 public:
     explicit MarkupScan(const CodeUnits& units)
-        : m_units(units)
-        , m_size(units.size())
+        : source(units)
+        , unitCount(units.size())
     {
     }
 
     Result run()
     {
         qsizetype i = 0;
-        while (i < m_size) {
-            if (m_units.at(i) != '<') {
+        while (i < unitCount) {
+            if (source.at(i) != '<') {
                 ++i;
             } else if (startsWith(i, "<!--")) {
                 i = after(i + 4, "-->");
@@ -133,10 +133,10 @@ public:
                 // XML allows one, before the root element; the parser takes
                 // one anywhere.
                 const qsizetype start = i;
-                if (m_elementSeen || m_declarationSeen)
+                if (elementSeen || declarationSeen)
                     return corrupted(lineAt(start),
                         QStringLiteral("a document type declaration after the start of the document"));
-                m_declarationSeen = true;
+                declarationSeen = true;
                 i = afterDeclaration(i + 2);
                 if (i - start > maxDeclaration)
                     return corrupted(lineAt(start),
@@ -146,10 +146,10 @@ public:
                 i = after(i + 2, ">");
             } else {
                 const qsizetype start = i;
-                m_elementSeen = true;
+                elementSeen = true;
                 int attributes = 0;
-                for (++i; i < m_size && m_units.at(i) != '>'; ++i) {
-                    const char32_t unit = m_units.at(i);
+                for (++i; i < unitCount && source.at(i) != '>'; ++i) {
+                    const char32_t unit = source.at(i);
                     if (unit == '"' || unit == '\'') {
                         const qsizetype open = i;
                         i = closingQuote(i);
@@ -170,7 +170,7 @@ private:
     bool startsWith(qsizetype i, const char* literal) const
     {
         for (; *literal; ++literal, ++i) {
-            if (i >= m_size || m_units.at(i) != char32_t(uchar(*literal)))
+            if (i >= unitCount || source.at(i) != char32_t(uchar(*literal)))
                 return false;
         }
         return true;
@@ -178,8 +178,8 @@ private:
 
     qsizetype find(qsizetype i, const char* literal) const
     {
-        for (; i < m_size; ++i) {
-            if (m_units.at(i) == char32_t(uchar(*literal)) && startsWith(i, literal))
+        for (; i < unitCount; ++i) {
+            if (source.at(i) == char32_t(uchar(*literal)) && startsWith(i, literal))
                 return i;
         }
         return -1;
@@ -189,16 +189,16 @@ private:
     qsizetype after(qsizetype i, const char* literal) const
     {
         const qsizetype at = find(i, literal);
-        return at < 0 ? m_size : at + qsizetype(qstrlen(literal));
+        return at < 0 ? unitCount : at + qsizetype(qstrlen(literal));
     }
 
     qsizetype closingQuote(qsizetype open) const
     {
-        if (open >= m_size)
-            return m_size;
-        const char32_t quote = m_units.at(open);
+        if (open >= unitCount)
+            return unitCount;
+        const char32_t quote = source.at(open);
         qsizetype i = open + 1;
-        while (i < m_size && m_units.at(i) != quote)
+        while (i < unitCount && source.at(i) != quote)
             ++i;
         return i;
     }
@@ -209,8 +209,8 @@ private:
     qsizetype afterDeclaration(qsizetype i) const
     {
         int brackets = 0;
-        while (i < m_size) {
-            const char32_t unit = m_units.at(i);
+        while (i < unitCount) {
+            const char32_t unit = source.at(i);
             if (unit == '"' || unit == '\'') {
                 i = closingQuote(i) + 1;
             } else if (startsWith(i, "<!--")) {
@@ -227,23 +227,23 @@ private:
                 ++i;
             }
         }
-        return m_size;
+        return unitCount;
     }
 
     int lineAt(qsizetype end) const
     {
         int line = 1;
         for (qsizetype i = 0; i < end; ++i) {
-            if (m_units.at(i) == '\n')
+            if (source.at(i) == '\n')
                 ++line;
         }
         return line;
     }
 
-    const CodeUnits& m_units;
-    const qsizetype m_size;
-    bool m_elementSeen = false;
-    bool m_declarationSeen = false;
+    const CodeUnits& source;
+    const qsizetype unitCount;
+    bool elementSeen = false;
+    bool declarationSeen = false;
 };
 
 } // namespace

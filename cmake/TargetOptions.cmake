@@ -11,7 +11,9 @@
 
 add_library(velk_warnings INTERFACE)
 target_compile_options(velk_warnings INTERFACE -Wall -Wextra)
-target_compile_definitions(velk_warnings INTERFACE QT_DISABLE_DEPRECATED_UP_TO=0x050F00)
+# One spelling of the signal and slot words: the macros (no keywords that
+# may meet a library's own "signals" or "emit").
+target_compile_definitions(velk_warnings INTERFACE QT_DISABLE_DEPRECATED_UP_TO=0x050F00 QT_NO_KEYWORDS)
 
 # The flags dpkg-buildflags gives a Debian package build, with every hardening
 # feature on (bind now, fortified functions, stack protector, RELRO, PIE);

@@ -31,13 +31,13 @@ public:
     // Loads the catalogue and fills both lists; false when it cannot be loaded.
     bool fillLists();
 
-public slots:
+public Q_SLOTS:
     void slotUpdateControls();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
-private slots:
+private Q_SLOTS:
     void slotAddClicked();
     void slotRemoveClicked();
     void slotUpClicked();

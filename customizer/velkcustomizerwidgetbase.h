@@ -50,6 +50,6 @@ protected:
 
     void changeEvent(QEvent* event) override;
 
-protected slots:
+protected Q_SLOTS:
     virtual void languageChange();
 };

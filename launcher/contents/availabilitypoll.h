@@ -31,7 +31,7 @@ public:
     // Entries were told otherwise: the next check walks the level.
     void forget() { walked = nullptr; }
 
-signals:
+Q_SIGNALS:
     void due();
 
 private:

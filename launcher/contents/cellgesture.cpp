@@ -14,7 +14,7 @@ CellGesture::CellGesture(QObject* parent)
         if (!pressed || dragging)
             return;
         longPressDone = true;
-        emit longPressed(pressGlobalPos);
+        Q_EMIT longPressed(pressGlobalPos);
     });
 }
 
@@ -45,7 +45,7 @@ void CellGesture::move(const QMouseEvent* e)
         return;
     const QPoint global = e->globalPosition().toPoint();
     if (dragging) {
-        emit dragMoved(global);
+        Q_EMIT dragMoved(global);
         return;
     }
     if ((e->position().toPoint() - pressPos).manhattanLength() < QApplication::startDragDistance())
@@ -57,8 +57,8 @@ void CellGesture::move(const QMouseEvent* e)
         return;
     }
     dragging = true;
-    emit dragStarted(global);
-    emit dragMoved(global);
+    Q_EMIT dragStarted(global);
+    Q_EMIT dragMoved(global);
 }
 
 CellGesture::Release CellGesture::release(const QMouseEvent*)

@@ -34,7 +34,7 @@ public:
 
     bool isDragging() const { return dragging; }
 
-signals:
+Q_SIGNALS:
     // The pointer moved a drag distance away with the button held.
     void dragStarted(const QPoint& globalPos);
     void dragMoved(const QPoint& globalPos);

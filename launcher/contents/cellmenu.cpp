@@ -86,7 +86,7 @@ CellMenu::CellMenu(const Facts& facts, const Colors& colors, QWidget* parent)
         for (int i = 0; i < facts.actions.size(); ++i) {
             const DesktopAction& action = facts.actions.at(i);
             QAction* item = addAction(actionIcon(action.icon), action.name);
-            connect(item, &QAction::triggered, this, [this, i] { emit actionChosen(i); });
+            connect(item, &QAction::triggered, this, [this, i] { Q_EMIT actionChosen(i); });
         }
     }
 

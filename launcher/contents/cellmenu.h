@@ -48,7 +48,7 @@ public:
 
     CellMenu(const Facts& facts, const Colors& colors, QWidget* parent);
 
-signals:
+Q_SIGNALS:
     void addToFavorites();
     void removeFromFavorites();
     void moveEarlier();

@@ -71,7 +71,7 @@ public:
     // that the view has nothing more to do.
     bool launching(const ApplicationItem* item);
 
-private slots:
+private Q_SLOTS:
     void slotTextChanged(const QString& text);
     void slotAccepted();
     void slotGridKey(QKeyEvent* e);

@@ -108,7 +108,7 @@ ContentsView::ContentsView(
     connect(favoritesArranger, &FavoritesArranger::favoritesPlaced, this, [this] {
         // The search knows the favourites' old copies.
         search->reload(this->settings);
-        emit favoritesChanged();
+        Q_EMIT favoritesChanged();
     });
 }
 
@@ -903,7 +903,7 @@ bool ContentsView::event(QEvent* e)
                 tabKey(key->modifiers() & Qt::ShiftModifier);
                 return true;
             case Qt::Key_F1:
-                emit launchHelp();
+                Q_EMIT launchHelp();
                 return true;
             default:
                 break;
@@ -918,7 +918,7 @@ void ContentsView::tabKey(bool backward)
     if (inFolder)
         slotTabChanged(tabName);
     else
-        emit nextTab(backward);
+        Q_EMIT nextTab(backward);
 }
 
 void ContentsView::slotLaunch(ApplicationItem* item)
@@ -933,7 +933,7 @@ void ContentsView::slotLaunch(ApplicationItem* item)
                 ++marksVersion;
             }
         }
-        emit launch(item);
+        Q_EMIT launch(item);
         return;
     }
     pendingFolder = item->folderId;
@@ -990,7 +990,7 @@ void ContentsView::slotReturnToTab()
 
 void ContentsView::slotUpdateView()
 {
-    emit availabilityChecked();
+    Q_EMIT availabilityChecked();
     noticeInstalled();
     if (!isVisible())
         return;
@@ -1035,7 +1035,7 @@ void ContentsView::composePage(const QString& backgroundPath, int entryCount)
         composeTabPage(backgroundPath, entryCount);
     container->update();
     if (!page.isNull())
-        emit pageComposed(pageColor());
+        Q_EMIT pageComposed(pageColor());
 }
 
 QColor ContentsView::pageColor() const
@@ -1054,7 +1054,7 @@ void ContentsView::composeTabPage(const QString& backgroundPath, int entryCount)
     page = PageComposition(bg.fit, size(), entryCount);
     pagePixmap = bg.pixmap;
     container->resize(page.width(), page.height());
-    emit tabBackgroundShown(backgroundPath, palette().color(QPalette::Window));
+    Q_EMIT tabBackgroundShown(backgroundPath, palette().color(QPalette::Window));
 }
 
 void ContentsView::composeFolderPage(int entryCount)

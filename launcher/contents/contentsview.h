@@ -127,11 +127,11 @@ public:
     // The view that holds `cell` as one of its cells, if any.
     static ContentsView* holding(const ViewItem* cell);
 
-public slots:
+public Q_SLOTS:
     void slotItemActivated();
     void slotTabChanged(const QString& _text);
 
-signals:
+Q_SIGNALS:
     void launch(ApplicationItem* item);
     void nextTab(bool backTab);
     void launchHelp();
@@ -158,7 +158,7 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
-private slots:
+private Q_SLOTS:
     void slotLaunch(ApplicationItem* item);
     void slotReturnToTab();
     void slotOpenFolder();

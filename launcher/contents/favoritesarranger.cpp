@@ -281,7 +281,7 @@ bool FavoritesArranger::change(const FavoritesEdit& edit, int highlight)
     if (shown && highlight < 0)
         highlight = view->highlightedIndex();
     placeFavorites(view->catalogue(), *written);
-    emit favoritesPlaced();
+    Q_EMIT favoritesPlaced();
     if (shown)
         view->showChangedEntries(highlight);
     return true;
@@ -292,7 +292,7 @@ void FavoritesArranger::launchRecord(std::unique_ptr<ApplicationItem> record)
     // The same road as a cell's own launch; the record lives until the
     // launch has taken what it needs.
     if (record)
-        emit view->launch(record.get());
+        Q_EMIT view->launch(record.get());
 }
 
 void FavoritesArranger::startEditor()

@@ -45,7 +45,7 @@ public:
     CellMenu* openMenu() const { return menu; }
     FavoritesDrag* drag() const { return dragging; }
 
-signals:
+Q_SIGNALS:
     // The user's favourites on the Favorites tab of the catalogue were
     // replaced by new copies (see placeFavorites).
     void favoritesPlaced();

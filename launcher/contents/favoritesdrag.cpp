@@ -103,7 +103,7 @@ void FavoritesDrag::drop(const QPoint& globalPos)
     // its new order: put back first, it would be seen jumping twice.
     cell = nullptr;
     finish();
-    emit moveRequested(was, to);
+    Q_EMIT moveRequested(was, to);
 }
 
 void FavoritesDrag::cancel()

@@ -37,7 +37,7 @@ public:
     int target() const { return targetPlace; }
     QWidget* indicator() const { return bar; }
 
-signals:
+Q_SIGNALS:
     // The dropped cell is left where it was dropped: the receiver makes the
     // grid again, and must not do so while the cell's own events are being
     // delivered (connect it queued).

@@ -87,7 +87,7 @@ bool SearchLine::event(QEvent* e)
     if (e->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(e);
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-            emit gridKey(key);
+            Q_EMIT gridKey(key);
             return true;
         }
     }
@@ -97,16 +97,16 @@ bool SearchLine::event(QEvent* e)
 void SearchLine::keyPressEvent(QKeyEvent* e)
 {
     if (isGridKey(e->key()) && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        emit gridKey(e);
+        Q_EMIT gridKey(e);
         return;
     }
     switch (e->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        emit accepted();
+        Q_EMIT accepted();
         return;
     case Qt::Key_Escape:
-        emit cancelled();
+        Q_EMIT cancelled();
         return;
     default:
         QLineEdit::keyPressEvent(e);

@@ -23,7 +23,7 @@ public:
     // What a screen reader hears after the line's name: how many results.
     void setResultCount(int count);
 
-signals:
+Q_SIGNALS:
     void gridKey(QKeyEvent* event);
     void accepted();
     void cancelled();

@@ -72,7 +72,7 @@ void UpArrowViewItem::paintEvent(QPaintEvent*)
 void UpArrowViewItem::mousePressEvent(QMouseEvent* _pEvent)
 {
     if (_pEvent->button() == Qt::LeftButton)
-        emit closeFolder();
+        Q_EMIT closeFolder();
 }
 
 void UpArrowViewItem::mouseDoubleClickEvent(QMouseEvent*) { }

@@ -29,10 +29,10 @@ public:
 
     QString label() const { return text; }
 
-signals:
+Q_SIGNALS:
     void closeFolder();
 
-protected slots:
+protected Q_SLOTS:
     void paintEvent(QPaintEvent* _pEvent) override;
     void mousePressEvent(QMouseEvent* _pEvent) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;

@@ -284,7 +284,7 @@ void ViewItem::setSelected(bool on)
         setPixmap(selectedPixmap);
         // Emitted before the flag changes: the view switches the previous
         // cell off while handling it.
-        emit activated();
+        Q_EMIT activated();
         selected = true;
     } else {
         setPixmap(normalPixmap);
@@ -325,7 +325,7 @@ void ViewItem::mouseReleaseEvent(QMouseEvent* e)
     // release that follows would land in it (or, while its grab is still
     // being set up, outside it and close it again).
     if (e->button() == Qt::RightButton) {
-        emit menuRequested(e->globalPosition().toPoint());
+        Q_EMIT menuRequested(e->globalPosition().toPoint());
         return;
     }
     if (e->button() != Qt::LeftButton)
@@ -337,11 +337,11 @@ void ViewItem::mouseReleaseEvent(QMouseEvent* e)
     case CellGesture::Release::Tap:
         if (launchEnabled) {
             lockLaunch();
-            emit launch(appItem.get());
+            Q_EMIT launch(appItem.get());
         }
         break;
     case CellGesture::Release::DragEnd:
-        emit dragEnded(e->globalPosition().toPoint());
+        Q_EMIT dragEnded(e->globalPosition().toPoint());
         break;
     case CellGesture::Release::None:
         break;

@@ -64,7 +64,7 @@ public:
     const QString& reuseIdentity() const { return reuseId; }
     const QByteArray& reuseStamp() const { return reuseKey; }
 
-signals:
+Q_SIGNALS:
     void activated();
     void launch(ApplicationItem* item);
     // The cell's menu is asked for at this screen position.
@@ -82,7 +82,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
 
-private slots:
+private Q_SLOTS:
     void slotLaunchTimeout();
 
 private:

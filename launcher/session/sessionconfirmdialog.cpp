@@ -10,7 +10,7 @@
 
 SessionConfirmDialog::SessionConfirmDialog(Choice choice, const SimpleSettings* settings, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint)
-    , m_choice(choice)
+    , chosen(choice)
 {
     setWindowTitle(actionText(choice));
     setPalette(sessionPalette(settings));
@@ -29,15 +29,15 @@ SessionConfirmDialog::SessionConfirmDialog(Choice choice, const SimpleSettings* 
     setAccessibleDescription(question(choice));
 
     auto* buttons = new QDialogButtonBox(this);
-    m_confirm = buttons->addButton(actionText(choice), QDialogButtonBox::AcceptRole);
+    confirm = buttons->addButton(actionText(choice), QDialogButtonBox::AcceptRole);
     QPushButton* cancel = buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
-    m_confirm->setDefault(true);
-    m_confirm->setAutoDefault(true);
+    confirm->setDefault(true);
+    confirm->setAutoDefault(true);
     cancel->setAutoDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
-    m_confirm->setFocus();
+    confirm->setFocus();
     setMinimumWidth(320);
 }
 

@@ -17,14 +17,14 @@ public:
 
     SessionConfirmDialog(Choice choice, const SimpleSettings* settings, QWidget* parent = nullptr);
 
-    Choice choice() const { return m_choice; }
-    QPushButton* confirmButton() const { return m_confirm; }
+    Choice choice() const { return chosen; }
+    QPushButton* confirmButton() const { return confirm; }
 
     // The menu entry's text, also the confirming button's.
     static QString actionText(Choice choice);
     static QString question(Choice choice);
 
 private:
-    Choice m_choice;
-    QPushButton* m_confirm = nullptr;
+    Choice chosen;
+    QPushButton* confirm = nullptr;
 };

@@ -44,8 +44,8 @@ int logicalHeight(const QPixmap& picture)
 SessionControl::SessionControl(
     const SimpleSettings* settings, QWidget* parent, std::unique_ptr<LogindClient> logind)
     : QAbstractButton(parent)
-    , m_settings(settings)
-    , m_logind(logind ? std::move(logind) : std::make_unique<LogindClient>())
+    , currentSettings(settings)
+    , logindClient(logind ? std::move(logind) : std::make_unique<LogindClient>())
 {
     setObjectName(QStringLiteral("session control"));
     setText(tr("Session"));
@@ -55,55 +55,55 @@ SessionControl::SessionControl(
     // A click opens the menu without taking the keyboard from the grid.
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover, true);
-    m_font = QFont(QStringLiteral("Sans"), 11);
-    m_font.setWeight(QFont::Bold);
+    font = QFont(QStringLiteral("Sans"), 11);
+    font.setWeight(QFont::Bold);
 
-    m_menu = new QMenu(this);
-    m_menu->setAccessibleName(tr("Session"));
-    m_menu->installEventFilter(this);
+    entryMenu = new QMenu(this);
+    entryMenu->setAccessibleName(tr("Session"));
+    entryMenu->installEventFilter(this);
     for (const Choice choice : { Choice::Lock, Choice::LogOut, Choice::Restart, Choice::ShutDown }) {
-        QAction* entry = m_menu->addAction(SessionConfirmDialog::actionText(choice));
+        QAction* entry = entryMenu->addAction(SessionConfirmDialog::actionText(choice));
         connect(entry, &QAction::triggered, this, [this, choice] { ask(choice); });
-        m_actions[indexOf(choice)] = entry;
+        actions[indexOf(choice)] = entry;
     }
-    connect(m_menu, &QMenu::aboutToShow, this, [this] {
+    connect(entryMenu, &QMenu::aboutToShow, this, [this] {
         // The session program or logind's answer may have changed since.
         updateOffers();
-        m_logind->refresh();
+        logindClient->refresh();
     });
-    connect(m_menu, &QMenu::aboutToHide, this, [this] {
+    connect(entryMenu, &QMenu::aboutToHide, this, [this] {
         update();
         // After the menu has given the focus back to where it was opened.
         QTimer::singleShot(0, this, [this] {
-            if (m_focusBefore && !m_menu->isVisible())
-                m_focusBefore->setFocus();
-            m_focusBefore = nullptr;
+            if (focusBefore && !entryMenu->isVisible())
+                focusBefore->setFocus();
+            focusBefore = nullptr;
             // A chosen entry has put its question on screen by now.
-            if (!m_menu->isVisible() && !m_dialog)
+            if (!entryMenu->isVisible() && !question)
                 Q_EMIT putAway();
         });
     });
-    connect(m_logind.get(), &LogindClient::offersChanged, this, &SessionControl::updateOffers);
-    connect(m_logind.get(), &LogindClient::refused, this, &SessionControl::showRefusal);
+    connect(logindClient.get(), &LogindClient::offersChanged, this, &SessionControl::updateOffers);
+    connect(logindClient.get(), &LogindClient::refused, this, &SessionControl::showRefusal);
     connect(this, &QAbstractButton::clicked, this, &SessionControl::openMenu);
 
     loadSkin();
     updateOffers();
-    m_logind->refresh();
+    logindClient->refresh();
 }
 
 SessionControl::~SessionControl()
 {
-    delete m_dialog;
+    delete question;
 }
 
 void SessionControl::setSettings(const SimpleSettings* settings)
 {
-    m_settings = settings;
+    currentSettings = settings;
     updateOffers();
     loadSkin();
-    if (m_dialog)
-        m_dialog->setPalette(sessionPalette(settings));
+    if (question)
+        question->setPalette(sessionPalette(settings));
     updateGeometry();
     update();
 }
@@ -111,41 +111,41 @@ void SessionControl::setSettings(const SimpleSettings* settings)
 void SessionControl::loadSkin()
 {
     const auto load = [](const QString& path) { return QPixmap::fromImage(PictureFile::read(path)); };
-    m_bar = load(m_settings ? m_settings->barBackground : QString());
-    m_selLeft = load(m_settings ? m_settings->selTabLeft : QString());
-    m_selBody = load(m_settings ? m_settings->selTabBackground : QString());
-    m_selRight = load(m_settings ? m_settings->selTabRight : QString());
-    m_picture
+    barPicture = load(currentSettings ? currentSettings->barBackground : QString());
+    selLeft = load(currentSettings ? currentSettings->selTabLeft : QString());
+    selBody = load(currentSettings ? currentSettings->selTabBackground : QString());
+    selRight = load(currentSettings ? currentSettings->selTabRight : QString());
+    controlPicture
         = QPixmap::fromImage(loadDensePicture(Paths::dataFile(QStringLiteral("session.png")), screenRatio()));
-    m_menu->setPalette(sessionPalette(m_settings));
+    entryMenu->setPalette(sessionPalette(currentSettings));
 }
 
 QAction* SessionControl::action(Choice choice) const
 {
-    QAction* entry = m_actions[indexOf(choice)];
+    QAction* entry = actions[indexOf(choice)];
     return entry->isVisible() ? entry : nullptr;
 }
 
 bool SessionControl::allowedBySite(Choice choice) const
 {
-    if (!m_settings)
+    if (!currentSettings)
         return true;
     switch (choice) {
     case Choice::Lock:
-        return m_settings->site.lock;
+        return currentSettings->site.lock;
     case Choice::LogOut:
-        return m_settings->site.logout;
+        return currentSettings->site.logout;
     case Choice::Restart:
-        return m_settings->site.restart;
+        return currentSettings->site.restart;
     case Choice::ShutDown:
-        return m_settings->site.shutdown;
+        return currentSettings->site.shutdown;
     }
     return false;
 }
 
 bool SessionControl::offersAnything() const
 {
-    for (const QAction* entry : m_actions)
+    for (const QAction* entry : actions)
         if (entry->isVisible())
             return true;
     return false;
@@ -155,57 +155,57 @@ void SessionControl::updateOffers()
 {
     const bool before = offersAnything();
     const auto offer = [this](Choice choice, bool possible) {
-        m_actions[indexOf(choice)]->setVisible(possible && allowedBySite(choice));
+        actions[indexOf(choice)]->setVisible(possible && allowedBySite(choice));
     };
     offer(Choice::Lock, true);
     offer(Choice::LogOut, SessionProgram::fromEnvironment() > 0);
-    offer(Choice::Restart, m_logind->isOffered(LogindClient::Action::Reboot));
-    offer(Choice::ShutDown, m_logind->isOffered(LogindClient::Action::PowerOff));
+    offer(Choice::Restart, logindClient->isOffered(LogindClient::Action::Reboot));
+    offer(Choice::ShutDown, logindClient->isOffered(LogindClient::Action::PowerOff));
     if (offersAnything() != before)
         Q_EMIT offersChanged();
 }
 
 QSize SessionControl::sizeHint() const
 {
-    const QSize text = QFontMetrics(m_font, this).size(textFlags, this->text());
-    const int height = qMax(32, qMax(text.height(), logicalHeight(m_picture)));
-    return QSize(margin + text.width() + pictureGap + logicalWidth(m_picture) + margin, height);
+    const QSize text = QFontMetrics(font, this).size(textFlags, this->text());
+    const int height = qMax(32, qMax(text.height(), logicalHeight(controlPicture)));
+    return QSize(margin + text.width() + pictureGap + logicalWidth(controlPicture) + margin, height);
 }
 
 void SessionControl::openMenu()
 {
-    if (m_menu->isVisible())
+    if (entryMenu->isVisible())
         return;
     updateOffers();
     QAction* first = nullptr;
-    for (QAction* entry : m_actions)
+    for (QAction* entry : actions)
         if (!first && entry->isVisible())
             first = entry;
     if (!first)
         return;
     QWidget* focus = QApplication::focusWidget();
-    m_focusBefore = focus != this ? focus : nullptr;
-    m_menu->popup(mapToGlobal(QPoint(0, height())));
+    focusBefore = focus != this ? focus : nullptr;
+    entryMenu->popup(mapToGlobal(QPoint(0, height())));
     // The keyboard is in the menu at once, its first entry highlighted, so
     // a screen reader says where the user is.
-    m_menu->setActiveAction(first);
+    entryMenu->setActiveAction(first);
     update();
 }
 
 void SessionControl::dismiss()
 {
-    m_menu->hide();
-    if (m_dialog)
-        m_dialog->reject();
+    entryMenu->hide();
+    if (question)
+        question->reject();
 }
 
 void SessionControl::ask(Choice choice)
 {
-    if (m_dialog)
-        m_dialog->reject();
+    if (question)
+        question->reject();
     // No parent: a dialog belonging to the desktop window would be kept
     // below the programs with it.
-    auto* dialog = new SessionConfirmDialog(choice, m_settings);
+    auto* dialog = new SessionConfirmDialog(choice, currentSettings);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this, choice] { carryOut(choice); });
     // Window managers give the desktop window no focus of their own: the
@@ -214,7 +214,7 @@ void SessionControl::ask(Choice choice)
         window()->activateWindow();
         Q_EMIT putAway();
     });
-    m_dialog = dialog;
+    question = dialog;
     if (const QScreen* where = screen())
         dialog->move(where->geometry().center()
             - QPoint(dialog->sizeHint().width() / 2, dialog->sizeHint().height() / 2));
@@ -238,10 +238,10 @@ void SessionControl::carryOut(Choice choice)
         SessionProgram::endSession();
         break;
     case Choice::Restart:
-        m_logind->request(LogindClient::Action::Reboot);
+        logindClient->request(LogindClient::Action::Reboot);
         break;
     case Choice::ShutDown:
-        m_logind->request(LogindClient::Action::PowerOff);
+        logindClient->request(LogindClient::Action::PowerOff);
         break;
     }
 }
@@ -250,13 +250,13 @@ void SessionControl::showRefusal(LogindClient::Action action, const QString& rea
 {
     const QString what = action == LogindClient::Action::Reboot ? tr("The computer was not restarted.")
                                                                 : tr("The computer was not shut down.");
-    m_refusal = std::make_unique<QMessageBox>(QMessageBox::Warning, tr("Session"),
+    refusal = std::make_unique<QMessageBox>(QMessageBox::Warning, tr("Session"),
         reason.isEmpty() ? what : what + QLatin1Char('\n') + reason, QMessageBox::Ok);
-    m_refusal->setWindowFlag(Qt::WindowStaysOnTopHint);
-    m_refusal->setPalette(sessionPalette(m_settings));
-    m_refusal->show();
-    m_refusal->raise();
-    m_refusal->activateWindow();
+    refusal->setWindowFlag(Qt::WindowStaysOnTopHint);
+    refusal->setPalette(sessionPalette(currentSettings));
+    refusal->show();
+    refusal->raise();
+    refusal->activateWindow();
 }
 
 void SessionControl::paintEvent(QPaintEvent*)
@@ -266,28 +266,29 @@ void SessionControl::paintEvent(QPaintEvent*)
     const int h = height();
     // Drawn like a tab: the bar behind it, the current tab's look while it is
     // pointed at, has the keyboard or has its menu open.
-    const bool lit = m_hovered || hasFocus() || m_menu->isVisible() || isDown();
-    if (!m_bar.isNull())
-        painter.drawTiledPixmap(QRect(0, 0, w, h), m_bar);
-    if (lit && !m_selBody.isNull()) {
-        painter.drawTiledPixmap(QRect(1, 1, w - 2, m_selBody.height()), m_selBody);
-        painter.drawPixmap(0, 1, m_selLeft);
-        painter.drawPixmap(w - logicalWidth(m_selRight), 1, m_selRight);
+    const bool lit = hovered || hasFocus() || entryMenu->isVisible() || isDown();
+    if (!barPicture.isNull())
+        painter.drawTiledPixmap(QRect(0, 0, w, h), barPicture);
+    if (lit && !selBody.isNull()) {
+        painter.drawTiledPixmap(QRect(1, 1, w - 2, selBody.height()), selBody);
+        painter.drawPixmap(0, 1, selLeft);
+        painter.drawPixmap(w - logicalWidth(selRight), 1, selRight);
     }
     QColor colour = palette().color(QPalette::ButtonText);
-    if (m_settings) {
-        const QColor skin = lit ? m_settings->selTabTextColor : m_settings->tabTextColor;
+    if (currentSettings) {
+        const QColor skin = lit ? currentSettings->selTabTextColor : currentSettings->tabTextColor;
         if (skin.isValid())
             colour = skin;
     }
-    painter.setFont(m_font);
+    painter.setFont(font);
     painter.setPen(QPen(colour, 0, Qt::SolidLine));
-    const QSize text = QFontMetrics(m_font, this).size(textFlags, this->text());
-    const int group = text.width() + pictureGap + logicalWidth(m_picture);
+    const QSize text = QFontMetrics(font, this).size(textFlags, this->text());
+    const int group = text.width() + pictureGap + logicalWidth(controlPicture);
     const int left = (w - group) / 2;
     painter.drawText(
         QRect(left, (h - text.height()) / 2, text.width(), text.height()), textFlags, this->text());
-    painter.drawPixmap(left + text.width() + pictureGap, (h - logicalHeight(m_picture)) / 2, m_picture);
+    painter.drawPixmap(
+        left + text.width() + pictureGap, (h - logicalHeight(controlPicture)) / 2, controlPicture);
     if (hasFocus()) {
         // The keyboard's place must show in every mode, not only by colour.
         painter.setPen(QPen(colour, 1, Qt::DotLine));
@@ -300,7 +301,7 @@ bool SessionControl::eventFilter(QObject* object, QEvent* event)
     // The menu opens on Ctrl+Alt+Delete, taken before the modifiers' own
     // presses reach the program when a screen reader's bridge holds keys
     // back: a late Alt must not close the menu, as an Alt press otherwise does.
-    if (object == m_menu && event->type() == QEvent::KeyPress) {
+    if (object == entryMenu && event->type() == QEvent::KeyPress) {
         switch (static_cast<QKeyEvent*>(event)->key()) {
         case Qt::Key_Alt:
         case Qt::Key_AltGr:
@@ -322,8 +323,8 @@ void SessionControl::keyPressEvent(QKeyEvent* event)
     // A screen reader's bridge holds keys back until its listeners have
     // seen them and then hands them to the widget that had the focus when
     // they were pressed: keys meant for the open menu may land here.
-    if (m_menu->isVisible()) {
-        QCoreApplication::sendEvent(m_menu, event);
+    if (entryMenu->isVisible()) {
+        QCoreApplication::sendEvent(entryMenu, event);
         return;
     }
     switch (event->key()) {
@@ -341,14 +342,14 @@ void SessionControl::keyPressEvent(QKeyEvent* event)
 
 void SessionControl::enterEvent(QEnterEvent* event)
 {
-    m_hovered = true;
+    hovered = true;
     update();
     QAbstractButton::enterEvent(event);
 }
 
 void SessionControl::leaveEvent(QEvent* event)
 {
-    m_hovered = false;
+    hovered = false;
     update();
     QAbstractButton::leaveEvent(event);
 }

@@ -44,11 +44,11 @@ public:
     // Opens the menu below the control with the keyboard in it; nothing
     // while no entry is offered.
     void openMenu();
-    QMenu* menu() const { return m_menu; }
+    QMenu* menu() const { return entryMenu; }
     // The menu entry of a choice, null while it is not offered.
     QAction* action(Choice choice) const;
     // The question on screen, if any.
-    SessionConfirmDialog* pendingDialog() const { return m_dialog; }
+    SessionConfirmDialog* pendingDialog() const { return question; }
     // Closes the menu and any question (the screen is being locked).
     void dismiss();
 
@@ -79,22 +79,22 @@ private:
     void carryOut(Choice choice);
     void showRefusal(LogindClient::Action action, const QString& reason);
 
-    const SimpleSettings* m_settings = nullptr;
-    std::unique_ptr<LogindClient> m_logind;
-    QMenu* m_menu = nullptr;
-    QAction* m_actions[4] = {};
-    QPointer<SessionConfirmDialog> m_dialog;
+    const SimpleSettings* currentSettings = nullptr;
+    std::unique_ptr<LogindClient> logindClient;
+    QMenu* entryMenu = nullptr;
+    QAction* actions[4] = {};
+    QPointer<SessionConfirmDialog> question;
     // Without a parent, like the dialog: a window of the desktop's would be
     // kept below the programs with it.
-    std::unique_ptr<QMessageBox> m_refusal;
-    QFont m_font;
-    QPixmap m_bar;
-    QPixmap m_selLeft;
-    QPixmap m_selBody;
-    QPixmap m_selRight;
-    QPixmap m_picture;
-    bool m_hovered = false;
+    std::unique_ptr<QMessageBox> refusal;
+    QFont font;
+    QPixmap barPicture;
+    QPixmap selLeft;
+    QPixmap selBody;
+    QPixmap selRight;
+    QPixmap controlPicture;
+    bool hovered = false;
     // Where the keyboard was before the menu took it: it goes back there
     // when the menu closes, so the grid keeps working with the keys.
-    QPointer<QWidget> m_focusBefore;
+    QPointer<QWidget> focusBefore;
 };

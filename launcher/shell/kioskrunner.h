@@ -29,7 +29,7 @@ public:
     void start();
     // The program's name as its desktop entry gives it (the entry's file name
     // when it cannot be read).
-    QString programName() const { return m_name; }
+    QString programName() const { return entryName; }
 
 Q_SIGNALS:
     void started(qint64 pid);
@@ -40,10 +40,10 @@ private:
     void startOnce();
     void finished();
 
-    QString m_name;
-    QByteArray m_command;
-    QProcess* m_process = nullptr;
+    QString entryName;
+    QByteArray commandLine;
+    QProcess* process = nullptr;
     // When each of the latest starts happened (ms since the epoch of a monotonic clock).
-    std::deque<qint64> m_starts;
-    bool m_stopped = false;
+    std::deque<qint64> startTimes;
+    bool stopped = false;
 };

@@ -26,13 +26,13 @@ public:
 private:
     void update();
 
-    Display* m_display;
-    unsigned long m_root = 0;
-    unsigned long m_clientList = 0;
-    unsigned long m_wmState = 0;
-    unsigned long m_fullScreen = 0;
-    unsigned long m_activeWindow = 0;
-    QSet<unsigned long> m_seen;
+    Display* xDisplay;
+    unsigned long rootWindow = 0;
+    unsigned long clientList = 0;
+    unsigned long wmState = 0;
+    unsigned long fullScreen = 0;
+    unsigned long activeWindow = 0;
+    QSet<unsigned long> seen;
     // The newest listed window that is not the launcher's.
-    unsigned long m_newest = 0;
+    unsigned long newestWindow = 0;
 };

@@ -98,7 +98,7 @@ public:
 
 LoginPage::LoginPage(const SimpleSettings* settings, QWidget* window)
     : QWidget(window)
-    , m_settings(settings)
+    , currentSettings(settings)
 {
     setGeometry(window->rect());
     window->installEventFilter(this);
@@ -162,13 +162,14 @@ void LoginPage::paintLoginPage()
         return painter.boundingRect(box, flags, text).size();
     };
     const LoginPageTexts texts { QCoreApplication::translate("MainWidget", "WELCOME"),
-        m_settings ? m_settings->userName : QString(), QCoreApplication::translate("MainWidget", "Password:"),
+        currentSettings ? currentSettings->userName : QString(),
+        QCoreApplication::translate("MainWidget", "Password:"),
         loginFailed ? QCoreApplication::translate("MainWidget", "Login failed.") : QString(),
         capsLockOn ? QCoreApplication::translate("MainWidget", "Warning: Caps Lock on.") : QString() };
     const LoginPageLayout layout = layoutLoginPage(
         pageSize, picture.anchor, passwordEdit->size(), loginButton->size(), texts, measure);
 
-    const QColor textColor = m_settings ? m_settings->selItemTextColor : QColor(Qt::black);
+    const QColor textColor = currentSettings ? currentSettings->selItemTextColor : QColor(Qt::black);
     painter.setPen(QPen(textColor, 0, Qt::SolidLine));
     painter.drawText(layout.greeting, greetingFlags, texts.greeting);
     painter.drawText(layout.userName, greetingFlags, texts.userName);

@@ -26,7 +26,7 @@ public:
     ~LoginPage() override;
 
     // The window's catalogue after a reload; the page draws from it next time.
-    void setSettings(const SimpleSettings* settings) { m_settings = settings; }
+    void setSettings(const SimpleSettings* settings) { currentSettings = settings; }
 
     bool eventFilter(QObject* object, QEvent* event) override;
 
@@ -43,7 +43,7 @@ private:
     void checkFinished(bool accepted);
     void openSession();
 
-    const SimpleSettings* m_settings;
+    const SimpleSettings* currentSettings;
     QLineEdit* passwordEdit = nullptr;
     QPushButton* loginButton = nullptr;
     bool loginFailed = false;

@@ -228,5 +228,5 @@ void MainApp::enableReloadRequests()
 void MainApp::slotReloadRequested()
 {
     drainReloadSignal();
-    emit reloadRequested();
+    Q_EMIT reloadRequested();
 }

@@ -286,7 +286,7 @@ void MainWidget::finishReload(const std::shared_ptr<Loading>& job)
     if (std::exchange(reloadAgain, false))
         reload();
     else
-        emit reloaded();
+        Q_EMIT reloaded();
 }
 
 void MainWidget::showLauncher()

@@ -22,9 +22,9 @@ class PasswordCheck::ChildReaping {
 public:
     ChildReaping()
     {
-        sigaction(SIGCHLD, nullptr, &m_old);
-        m_changed = m_old.sa_handler == SIG_IGN || (m_old.sa_flags & SA_NOCLDWAIT);
-        if (m_changed) {
+        sigaction(SIGCHLD, nullptr, &old);
+        changed = old.sa_handler == SIG_IGN || (old.sa_flags & SA_NOCLDWAIT);
+        if (changed) {
             struct sigaction reapable = {};
             reapable.sa_handler = SIG_DFL;
             sigemptyset(&reapable.sa_mask);
@@ -33,15 +33,15 @@ public:
     }
     ~ChildReaping()
     {
-        if (m_changed)
-            sigaction(SIGCHLD, &m_old, nullptr);
+        if (changed)
+            sigaction(SIGCHLD, &old, nullptr);
     }
     ChildReaping(const ChildReaping&) = delete;
     ChildReaping& operator=(const ChildReaping&) = delete;
 
 private:
-    struct sigaction m_old = {};
-    bool m_changed = false;
+    struct sigaction old = {};
+    bool changed = false;
 };
 
 namespace {

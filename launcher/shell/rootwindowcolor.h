@@ -16,7 +16,7 @@ public:
     // The colour last given to the root window; empty before the first.
     QString shown() const { return current; }
 
-public slots:
+public Q_SLOTS:
     // Runs the root colour program with `color` and waits for it. A colour
     // the window has already is not set again: most tab changes keep it, and
     // running the program would only block the interface for the same

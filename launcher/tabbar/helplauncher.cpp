@@ -114,7 +114,7 @@ void HelpLauncher::launchHelp()
         return;
     }
     item->exec = helpCommand(program, document);
-    emit launch(item.get());
+    Q_EMIT launch(item.get());
 }
 
 void HelpLauncher::open(const QString& opener)

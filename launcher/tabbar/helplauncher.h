@@ -32,10 +32,10 @@ public:
     // desktop's opener of web pages; empty when there is none.
     static QString browser();
 
-public slots:
+public Q_SLOTS:
     void launchHelp();
 
-signals:
+Q_SIGNALS:
     // The help as an application to start; the record lives as long as the
     // launcher and is the same at every request.
     void launch(ApplicationItem* item);

@@ -157,7 +157,7 @@ void MainTabBar::slotCheckTabs()
     const QString after = reload(settings);
     update();
     if (after != before)
-        emit tabChanged(after);
+        Q_EMIT tabChanged(after);
 }
 
 void MainTabBar::buildTabs()
@@ -384,7 +384,7 @@ void MainTabBar::setCurrentTab(int index)
         return;
     setCurrentIndex(index);
     repaint();
-    emit tabChanged(tabText(index));
+    Q_EMIT tabChanged(tabText(index));
 }
 
 void MainTabBar::slotNextTab(bool backTab)

@@ -55,7 +55,7 @@ public:
     // away, and then neither the area, its tooltip nor F1 is there.
     bool helpOffered() const;
 
-public slots:
+public Q_SLOTS:
     // Makes tab `index` current unless its label equals the current one.
     void setCurrentTab(int index);
     void slotNextTab(bool backTab);
@@ -68,7 +68,7 @@ public slots:
     // (or none) becomes current and tabChanged says so.
     void slotCheckTabs();
 
-signals:
+Q_SIGNALS:
     void tabChanged(const QString& label);
     void launch(ApplicationItem* item);
 

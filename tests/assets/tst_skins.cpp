@@ -70,7 +70,7 @@ const QStringList modes = { QStringLiteral("home"), QStringLiteral("business"), 
 class TestSkins : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void everyListedPictureLoads()
     {
         QFile list(skin(QStringLiteral("skins.list")));

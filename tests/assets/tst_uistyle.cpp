@@ -44,7 +44,7 @@ class TestUiStyle : public QObject {
 
     void removeSetting() { QFile::remove(conf); }
 
-private slots:
+private Q_SLOTS:
     void initTestCase()
     {
         // The mounts below would change the machine outside the sandbox.

@@ -50,7 +50,7 @@ QString dataFile(const QString& name)
 class TestCatalogueOps : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(Fixture::overlayWritable(QStringLiteral("/usr/share/applications")));

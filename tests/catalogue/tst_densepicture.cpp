@@ -28,7 +28,7 @@ bool save(const QString& path, const QSize& size, QRgb colour)
 class TestDensePicture : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void takesTheBestSource_data();
     void takesTheBestSource();
     void missingFileGivesNullPicture();

@@ -15,7 +15,7 @@
 class TestDesktopEntry : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void readsKeysByPrefix_data();
     void readsKeysByPrefix();
@@ -329,10 +329,9 @@ void TestDesktopEntry::readsDesktopActions_data()
         << QByteArray("[Desktop Entry]\nName=Pad\nExec=pad\nIcon=pad\nActions=a;\n"
                       "[Desktop Action a]\nName=A\nExec=pad --a\nIcon=a\n")
         << "en" << QStringList { "a|A|a|pad --a" };
-    QTest::newRow("a terminal program's actions run in the terminal")
-        << QByteArray("[Desktop Entry]\nName=Top\nExec=top\nTerminal=true\nActions=t;\n"
-                      "[Desktop Action t]\nName=Tree\nExec=top -t\n")
-        << "en" << QStringList { "t|Tree||top -t" };
+    QTest::newRow("a terminal program's actions run in the terminal") << QByteArray(
+        "[Desktop Entry]\nName=Top\nExec=top\nTerminal=true\nActions=t;\n"
+        "[Desktop Action t]\nName=Tree\nExec=top -t\n") << "en" << QStringList { "t|Tree||top -t" };
     QTest::newRow("no Actions key, no actions") << head + "[Desktop Action a]\nName=A\nExec=a\n"
                                                 << "en" << QStringList {};
 }

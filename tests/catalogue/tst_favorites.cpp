@@ -91,7 +91,7 @@ Q_DECLARE_METATYPE(FavoritesEdit)
 class TestFavorites : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init()
     {
         QDir(favoritesDirPath()).removeRecursively();

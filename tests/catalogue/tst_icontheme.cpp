@@ -12,7 +12,7 @@
 class TestIconTheme : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init();
     void picksByTheRules_data();
     void picksByTheRules();

@@ -13,7 +13,7 @@
 class TestLaunchable : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void shortcutPath_data();
     void shortcutPath();
     void extraArgsProgramSkipsOptionsAndSudo_data();

@@ -10,7 +10,7 @@
 class TestLaunchCommand : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void shellQuoteEscapesAllButPlainCharacters_data();
     void shellQuoteEscapesAllButPlainCharacters();
     void shellQuoteGivesBackAnyNameThroughTheShell();
@@ -37,7 +37,8 @@ QStringList hostileNames(const QString& marker)
         QStringLiteral("\\\"$(touch %1)").arg(marker), QStringLiteral("`touch %1`\\`").arg(marker),
         QStringLiteral(") ; touch %1 ; (").arg(marker),
         QStringLiteral("' \" \\ * ? [a] ~ # | & < > ( ) { } ! % $HOME ${HOME}"),
-        QString::fromUtf8("Ölé 字 \t tab \U0001F600 𝄞"), QStringLiteral("-n"), QStringLiteral("%c %i %%width%%") };
+        QString::fromUtf8("Ölé 字 \t tab \U0001F600 𝄞"), QStringLiteral("-n"),
+        QStringLiteral("%c %i %%width%%") };
     QString controls;
     for (ushort u = 1; u < 0x20; ++u)
         controls += QChar(u);
@@ -85,8 +86,8 @@ void TestLaunchCommand::shellQuoteEscapesAllButPlainCharacters_data()
     QTest::newRow("non-ASCII letter") << QString::fromUtf8("Éditeur") << QString::fromUtf8("\\Éditeur");
     QTest::newRow("line end") << "a\nb"
                               << "a'\n'b";
-    QTest::newRow("beyond the basic plane") << QString::fromUtf8("a\U0001F600b")
-                                            << QString::fromUtf8("a\\\U0001F600b");
+    QTest::newRow("beyond the basic plane")
+        << QString::fromUtf8("a\U0001F600b") << QString::fromUtf8("a\\\U0001F600b");
 }
 
 void TestLaunchCommand::shellQuoteEscapesAllButPlainCharacters()
@@ -103,8 +104,8 @@ void TestLaunchCommand::shellQuoteGivesBackAnyNameThroughTheShell()
     const QString marker = QDir::tempPath() + QStringLiteral("/ran");
     QStringList names = { QStringLiteral("; touch %1").arg(marker), QStringLiteral("$(touch %1)").arg(marker),
         QStringLiteral("`touch %1`").arg(marker), QStringLiteral("a && touch %1").arg(marker),
-        QStringLiteral("' \" \\ * ? [a] ~ # | & < > ( ) { } ! %"), QString::fromUtf8("Ölé 字 \t tab \U0001F600 𝄞"),
-        QStringLiteral("line\nend"), QStringLiteral("-n") };
+        QStringLiteral("' \" \\ * ? [a] ~ # | & < > ( ) { } ! %"),
+        QString::fromUtf8("Ölé 字 \t tab \U0001F600 𝄞"), QStringLiteral("line\nend"), QStringLiteral("-n") };
     // Random strings over printable ASCII and a few non-ASCII letters.
     QRandomGenerator random(4711);
     const QString alphabet = QString::fromUtf8(" !\"#$%&'()*+,-./0123456789:;<=>?@AZ[\\]^_`az{|}~\t\néß漢");

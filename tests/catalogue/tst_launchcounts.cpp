@@ -12,7 +12,7 @@
 class TestLaunchCounts : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init()
     {
         QFile::remove(LaunchCounts::filePath());

@@ -109,7 +109,7 @@ Q_DECLARE_METATYPE(Records)
 class TestLayoutBuilder : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void placesByTabAndPath_data();
     void placesByTabAndPath();
     void languageOfTextsAndEntries_data();

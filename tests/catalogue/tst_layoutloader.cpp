@@ -94,7 +94,7 @@ std::unique_ptr<SimpleSettings> loadParcel(const QByteArray& children, const QBy
 class TestLayoutLoader : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init()
     {
         QFile::remove(privateLayout());

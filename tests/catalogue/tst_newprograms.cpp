@@ -27,7 +27,7 @@ QStringList newOnes(const NewPrograms& programs, const QStringList& names, qint6
 class TestNewPrograms : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init() { QFile::remove(NewPrograms::filePath()); }
 
     void lifecycle_data()

@@ -86,7 +86,7 @@ QByteArray dataUri(const QByteArray& type, const QByteArray& data)
 class TestPictureFile : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init();
     void endlessFilesGiveNoPicture_data();
     void endlessFilesGiveNoPicture();

@@ -13,7 +13,7 @@ class TestRegularFile : public QObject {
 
     QString path() const { return QDir::homePath() + QStringLiteral("/file"); }
 
-private slots:
+private Q_SLOTS:
     void init()
     {
         QFile::remove(path());

@@ -126,7 +126,7 @@ QString shownName(const CategoryItem* item, const QString& lang)
 class TestSearchIndex : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase()
     {
         const QString apps = QString::fromUtf8(Paths::applicationsDir);

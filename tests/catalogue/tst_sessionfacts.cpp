@@ -37,14 +37,14 @@ public:
         struct sigaction action = {};
         action.sa_handler = handler;
         sigemptyset(&action.sa_mask);
-        sigaction(SIGCHLD, &action, &m_old);
+        sigaction(SIGCHLD, &action, &old);
     }
-    ~SigchldGuard() { sigaction(SIGCHLD, &m_old, nullptr); }
+    ~SigchldGuard() { sigaction(SIGCHLD, &old, nullptr); }
     SigchldGuard(const SigchldGuard&) = delete;
     SigchldGuard& operator=(const SigchldGuard&) = delete;
 
 private:
-    struct sigaction m_old = {};
+    struct sigaction old = {};
 };
 
 } // namespace
@@ -52,7 +52,7 @@ private:
 class TestSessionFacts : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void language_data()
     {
         QTest::addColumn<bool>("set");

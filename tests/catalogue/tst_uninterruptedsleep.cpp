@@ -25,7 +25,7 @@ void countSignal(int)
 class TestUninterruptedSleep : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void sleepsTheWholeTimeThroughSignals_data()
     {
         QTest::addColumn<int>("ms");

@@ -173,49 +173,48 @@ public:
     {
         const QString dir = home() + QStringLiteral("/fake");
         QDir(dir).removeRecursively();
-        m_log = dir + QStringLiteral("/signals");
-        m_seen = dir + QStringLiteral("/seen");
+        logFile = dir + QStringLiteral("/signals");
+        seenFile = dir + QStringLiteral("/seen");
         const QString ready = dir + QStringLiteral("/ready");
         Fixture::writeScript(dir + QStringLiteral("/VelkLauncher"),
             QStringLiteral("trap 'cat \"%1\" > \"%2\"; echo usr1 >> \"%3\"' USR1\n"
                            "trap 'echo usr2 >> \"%3\"' USR2\n"
                            "echo > \"%4\"\n"
                            "while :; do sleep 1 & wait $!; done\n")
-                .arg(favoritesFile(), m_seen, m_log, ready)
+                .arg(favoritesFile(), seenFile, logFile, ready)
                 .toUtf8());
-        m_process.start(dir + QStringLiteral("/VelkLauncher"), {});
-        m_started
-            = m_process.waitForStarted() && QTest::qWaitFor([&] { return QFile::exists(ready); }, 10000);
+        stand.start(dir + QStringLiteral("/VelkLauncher"), {});
+        startedFile = stand.waitForStarted() && QTest::qWaitFor([&] { return QFile::exists(ready); }, 10000);
     }
     ~FakeLauncher()
     {
-        m_process.kill();
-        m_process.waitForFinished();
+        stand.kill();
+        stand.waitForFinished();
     }
-    bool started() const { return m_started; }
+    bool started() const { return startedFile; }
     // The SIGUSR1 records, after a SIGUSR2 round trip has flushed them.
     QStringList signalsSeen()
     {
-        ::kill(pid_t(m_process.processId()), SIGUSR2);
+        ::kill(pid_t(stand.processId()), SIGUSR2);
         const bool flushed = QTest::qWaitFor([&] { return log().contains(QStringLiteral("usr2")); }, 10000);
         QStringList got = log();
         got.removeAll(QStringLiteral("usr2"));
         return flushed ? got : QStringList { QStringLiteral("<no answer>") };
     }
-    QByteArray fileAtSignal() const { return Fixture::readFile(m_seen); }
+    QByteArray fileAtSignal() const { return Fixture::readFile(seenFile); }
 
 private:
     QStringList log() const
     {
-        QFile f(m_log);
+        QFile f(logFile);
         if (!f.open(QIODevice::ReadOnly))
             return {};
         return QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
-    QProcess m_process;
-    QString m_log;
-    QString m_seen;
-    bool m_started = false;
+    QProcess stand;
+    QString logFile;
+    QString seenFile;
+    bool startedFile = false;
 };
 
 const QStringList initialFavorites { "Alpha", "Bravo", "Charlie" };
@@ -226,7 +225,7 @@ const QStringList initialAvailable { "Chat", "Solitaire", "Tool", "Web", "Web" }
 class TestCustomizer : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init();
     void cleanup();
     void fillFollowsDuplicateAndFolderRules();

@@ -24,7 +24,7 @@ const char formContext[] = "VelkCustomizerWidgetBase";
 class FakeTranslator : public QTranslator {
 public:
     explicit FakeTranslator(std::function<QString(const QString&)> map)
-        : m_map(std::move(map))
+        : translation(std::move(map))
     {
     }
     bool isEmpty() const override { return false; }
@@ -33,11 +33,11 @@ public:
     {
         if (qstrcmp(context, formContext) != 0)
             return {};
-        return m_map(QString::fromUtf8(sourceText));
+        return translation(QString::fromUtf8(sourceText));
     }
 
 private:
-    std::function<QString(const QString&)> m_map;
+    std::function<QString(const QString&)> translation;
 };
 
 QString policyName(QSizePolicy::Policy p)
@@ -82,7 +82,7 @@ QString describeLayout(QBoxLayout* layout)
 class TestCustomizerForm : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void layoutTree_data();
     void layoutTree();
     void widgets();

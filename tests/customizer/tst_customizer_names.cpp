@@ -49,7 +49,7 @@ int opaquePixels(const QImage& image)
 class TestCustomizerNames : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void rowsShowTheLaunchersNamesAndIcons_data();
     void rowsShowTheLaunchersNamesAndIcons();

@@ -163,7 +163,7 @@ Found findClient(xcb_connection_t* c, xcb_window_t parent, const QByteArray& wmC
 class TestCustomizerReload : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void okReloadsTheRunningLauncher();
     void editorFromItsCellInAGermanSession();
 };

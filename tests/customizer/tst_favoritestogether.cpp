@@ -150,7 +150,7 @@ public:
 class TestFavoritesTogether : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void launcherAndEditorAtOnceLoseNothingThenAnAction();
 };

@@ -163,10 +163,10 @@ QString buildDir()
 }
 
 EnvGuard::EnvGuard(const char* name)
-    : m_name(name)
+    : variable(name)
 {
     if (const char* value = std::getenv(name))
-        m_old = QByteArray(value);
+        old = QByteArray(value);
 }
 
 EnvGuard::EnvGuard(const char* name, const QByteArray& value)
@@ -177,20 +177,20 @@ EnvGuard::EnvGuard(const char* name, const QByteArray& value)
 
 EnvGuard::~EnvGuard()
 {
-    if (m_old)
-        qputenv(m_name.constData(), *m_old);
+    if (old)
+        qputenv(variable.constData(), *old);
     else
-        qunsetenv(m_name.constData());
+        qunsetenv(variable.constData());
 }
 
 void EnvGuard::set(const QByteArray& value)
 {
-    qputenv(m_name.constData(), value);
+    qputenv(variable.constData(), value);
 }
 
 void EnvGuard::unset()
 {
-    qunsetenv(m_name.constData());
+    qunsetenv(variable.constData());
 }
 
 } // namespace Fixture

@@ -56,8 +56,8 @@ public:
     void unset();
 
 private:
-    QByteArray m_name;
-    std::optional<QByteArray> m_old;
+    QByteArray variable;
+    std::optional<QByteArray> old;
 };
 
 } // namespace Fixture

@@ -13,10 +13,10 @@ class StderrCapture {
 public:
     StderrCapture()
     {
-        m_file.open();
+        file.open();
         std::fflush(stderr);
-        m_saved = ::dup(STDERR_FILENO);
-        ::dup2(m_file.handle(), STDERR_FILENO);
+        saved = ::dup(STDERR_FILENO);
+        ::dup2(file.handle(), STDERR_FILENO);
     }
     ~StderrCapture() { restore(); }
     StderrCapture(const StderrCapture&) = delete;
@@ -25,21 +25,21 @@ public:
     QByteArray text()
     {
         restore();
-        m_file.seek(0);
-        return m_file.readAll();
+        file.seek(0);
+        return file.readAll();
     }
 
 private:
     void restore()
     {
-        if (m_saved < 0)
+        if (saved < 0)
             return;
         std::fflush(stderr);
-        ::dup2(m_saved, STDERR_FILENO);
-        ::close(m_saved);
-        m_saved = -1;
+        ::dup2(saved, STDERR_FILENO);
+        ::close(saved);
+        saved = -1;
     }
 
-    QTemporaryFile m_file;
-    int m_saved = -1;
+    QTemporaryFile file;
+    int saved = -1;
 };

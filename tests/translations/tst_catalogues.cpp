@@ -52,7 +52,7 @@ int mnemonics(const QString& text)
 class TestCatalogues : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void compiledCatalogueLoads_data() { languages_data(); }
     void compiledCatalogueLoads();
     void everyTextTranslated_data() { languages_data(); }

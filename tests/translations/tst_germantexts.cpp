@@ -122,7 +122,7 @@ QString windowTitleOf(qint64 pid)
 class TestGermanTexts : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void customizerCaptionAndExplanation();
     void customizerTextsAndMnemonics_data();

@@ -101,28 +101,28 @@ QString label(const CategoryItem& item)
 
 void LayoutChecker::report(const QString& file, int line, const QString& message)
 {
-    m_problems.push_back({ file, line, message });
+    found.push_back({ file, line, message });
 }
 
 void LayoutChecker::note(const QString& file, int line, const QString& message)
 {
-    m_problems.push_back({ file, line, message, true });
+    found.push_back({ file, line, message, true });
 }
 
 void LayoutChecker::fact(Fact kind, const QString& file, int line, const QString& message)
 {
-    if (m_verbose)
+    if (verboseOutput)
         note(file, line, message);
     else if (kind == Fact::NotInstalled)
-        ++m_notInstalled;
+        ++notInstalled;
     else if (kind == Fact::Untranslated)
-        ++m_untranslated;
+        ++untranslatedCount;
     else if (kind == Fact::GenericIcon)
-        ++m_genericIcons;
+        ++genericIcons;
     else if (kind == Fact::Filled)
-        ++m_filledContents;
+        ++filledContents;
     else
-        ++m_ignoredGroups;
+        ++ignoredGroups;
 }
 
 void LayoutChecker::summariseFacts(const QString& layoutFile)
@@ -135,19 +135,19 @@ void LayoutChecker::summariseFacts(const QString& layoutFile)
         else if (count > 1)
             note(layoutFile, 0, tr(many).arg(count));
     };
-    sum(m_notInstalled, "one entry is not shown: this machine lacks its desktop entry (--verbose names it)",
+    sum(notInstalled, "one entry is not shown: this machine lacks its desktop entry (--verbose names it)",
         "%1 entries are not shown: this machine lacks their desktop entries (--verbose names them)");
-    sum(m_untranslated, "one entry shows its desktop entry's untranslated name (--verbose names it)",
+    sum(untranslatedCount, "one entry shows its desktop entry's untranslated name (--verbose names it)",
         "%1 entries show their desktop entry's untranslated name (--verbose names them)");
-    sum(m_genericIcons, "one entry is drawn with the generic application icon (--verbose names it)",
+    sum(genericIcons, "one entry is drawn with the generic application icon (--verbose names it)",
         "%1 entries are drawn with the generic application icon (--verbose names them)");
-    if (m_filledContents > 0)
+    if (filledContents > 0)
         note(layoutFile, 0,
             tr("%1 tabs and folders fill themselves with installed programs of their categories: %2 added "
                "(--verbose names them)")
-                .arg(m_filledContents)
-                .arg(m_filledPrograms));
-    sum(m_ignoredGroups,
+                .arg(filledContents)
+                .arg(filledPrograms));
+    sum(ignoredGroups,
         "one desktop entry has groups besides [Desktop Entry], which the launcher ignores (--verbose names "
         "them)",
         "%1 desktop entries have groups besides [Desktop Entry], which the launcher ignores (--verbose names "
@@ -156,27 +156,27 @@ void LayoutChecker::summariseFacts(const QString& layoutFile)
 
 void LayoutChecker::tabLoaded(const SimpleCategory& tab, int line)
 {
-    m_tabs.emplace_back(&tab, line);
+    tabLines.emplace_back(&tab, line);
 }
 
 void LayoutChecker::itemLoaded(const CategoryItem& item, int line)
 {
-    m_items.emplace_back(&item, line);
+    itemLines.emplace_back(&item, line);
 }
 
 void LayoutChecker::skinImagesLoaded(int line)
 {
-    m_skinLine = line;
+    skinLine = line;
 }
 
 void LayoutChecker::searchSwitchedOff(int line)
 {
-    m_searchOffLine = line;
+    searchOffLine = line;
 }
 
 void LayoutChecker::contentsFilled(const CategoryContents& contents, int added)
 {
-    m_filled.emplace_back(&contents, added);
+    filled.emplace_back(&contents, added);
 }
 
 void LayoutChecker::checkPicture(const QString& file, int line, const QString& what, const QString& path)
@@ -189,7 +189,7 @@ void LayoutChecker::checkCatalogue(const SimpleSettings& settings, const QString
 {
     // Deliberate for a kiosk, and worth knowing when users ask why typing finds nothing.
     if (!settings.searchEnabled)
-        note(layoutFile, m_searchOffLine, tr("typing to search is switched off"));
+        note(layoutFile, searchOffLine, tr("typing to search is switched off"));
     const std::pair<const char*, const QString*> skin[] = {
         { "barBackground", &settings.barBackground },
         { "selTabLeft", &settings.selTabLeft },
@@ -202,25 +202,25 @@ void LayoutChecker::checkCatalogue(const SimpleSettings& settings, const QString
         { "upFolderNorm", &settings.upFolderNorm },
     };
     for (const auto& [name, path] : skin)
-        checkPicture(layoutFile, m_skinLine, tr("skin picture \"%1\"").arg(QLatin1String(name)), *path);
+        checkPicture(layoutFile, skinLine, tr("skin picture \"%1\"").arg(QLatin1String(name)), *path);
 
     // Filled tabs and folders change with what is installed: worth a word, never a fault.
-    for (const auto& [contents, added] : m_filled) {
-        const auto tab = std::find_if(m_tabs.begin(), m_tabs.end(),
+    for (const auto& [contents, added] : filled) {
+        const auto tab = std::find_if(tabLines.begin(), tabLines.end(),
             [contents = contents](const auto& t) { return t.first->contents.get() == contents; });
-        const auto folder = std::find_if(m_items.begin(), m_items.end(),
+        const auto folder = std::find_if(itemLines.begin(), itemLines.end(),
             [contents = contents](const auto& i) { return i.first->contents.get() == contents; });
-        const QString what = tab != m_tabs.end()
+        const QString what = tab != tabLines.end()
             ? tr("tab \"%1\"").arg(tab->first->id)
-            : tr("folder \"%1\"").arg(folder != m_items.end() ? folder->first->folderId : QString());
-        const int line = tab != m_tabs.end() ? tab->second : folder != m_items.end() ? folder->second : 0;
-        m_filledPrograms += added;
+            : tr("folder \"%1\"").arg(folder != itemLines.end() ? folder->first->folderId : QString());
+        const int line = tab != tabLines.end() ? tab->second : folder != itemLines.end() ? folder->second : 0;
+        filledPrograms += added;
         fact(Fact::Filled, layoutFile, line,
             tr("%1 holds the installed programs of %2: %3 added")
                 .arg(what, contents->fillCategories.join(QStringLiteral(", ")))
                 .arg(added));
     }
-    for (const auto& [tab, line] : m_tabs) {
+    for (const auto& [tab, line] : tabLines) {
         // Where the tab bar looks for the tab's icon.
         checkPicture(layoutFile, line, tr("tab \"%1\": icon").arg(tab->id), Paths::dataPicture(tab->icon));
         checkPicture(layoutFile, line, tr("tab \"%1\": background").arg(tab->id), tab->background);
@@ -243,7 +243,7 @@ void LayoutChecker::checkCatalogue(const SimpleSettings& settings, const QString
         return false;
     };
 
-    for (const auto& [item, line] : m_items) {
+    for (const auto& [item, line] : itemLines) {
         if (checkItem(*item, layoutFile, line))
             checkCell(*item, layoutFile, line, settings.lang, nameInLang(*item, line));
     }
@@ -269,9 +269,9 @@ void LayoutChecker::checkCell(
             if (!groups.contains(group))
                 groups << group;
         }
-        if (!groups.isEmpty() && !m_verbose)
+        if (!groups.isEmpty() && !verboseOutput)
             fact(Fact::IgnoredGroups, file, line, {});
-        for (const QString& group : m_verbose ? groups : QStringList()) {
+        for (const QString& group : verboseOutput ? groups : QStringList()) {
             QStringList keys;
             for (const QString& key : entry->ignoredKeys) {
                 if (key.section(QStringLiteral(": "), 0, 0) == group)
@@ -351,25 +351,24 @@ const std::vector<LayoutChecker::Problem>& LayoutChecker::problems()
     // Sorted in place: a huge layout has as many problems as elements, and
     // a sorted copy would double what they take.
     std::vector<QString> files;
-    for (const Problem& problem : m_problems) {
+    for (const Problem& problem : found) {
         if (std::find(files.begin(), files.end(), problem.file) == files.end())
             files.push_back(problem.file);
     }
     auto rank = [&files](const Problem& problem) {
         return std::find(files.begin(), files.end(), problem.file) - files.begin();
     };
-    std::stable_sort(m_problems.begin(), m_problems.end(), [&rank](const Problem& a, const Problem& b) {
+    std::stable_sort(found.begin(), found.end(), [&rank](const Problem& a, const Problem& b) {
         const auto ra = rank(a);
         const auto rb = rank(b);
         return ra != rb ? ra < rb : a.line < b.line;
     });
-    return m_problems;
+    return found;
 }
 
 bool LayoutChecker::hasProblems() const
 {
-    return std::any_of(
-        m_problems.begin(), m_problems.end(), [](const Problem& problem) { return !problem.note; });
+    return std::any_of(found.begin(), found.end(), [](const Problem& problem) { return !problem.note; });
 }
 
 QString LayoutChecker::format(const Problem& problem)

@@ -27,7 +27,7 @@ public:
 
     // With verbose set, facts of the machine (what it lacks) get a note per
     // entry; otherwise one summary note per kind of fact.
-    void setVerbose(bool verbose) { m_verbose = verbose; }
+    void setVerbose(bool verbose) { verboseOutput = verbose; }
 
     void report(const QString& file, int line, const QString& message) override;
     void tabLoaded(const SimpleCategory& tab, int line) override;
@@ -61,17 +61,17 @@ private:
     void summariseFacts(const QString& layoutFile);
     void checkPicture(const QString& file, int line, const QString& what, const QString& path);
 
-    std::vector<Problem> m_problems;
-    std::vector<std::pair<const SimpleCategory*, int>> m_tabs;
-    std::vector<std::pair<const CategoryItem*, int>> m_items;
-    std::vector<std::pair<const CategoryContents*, int>> m_filled;
-    int m_skinLine = 0;
-    int m_searchOffLine = 0;
-    bool m_verbose = false;
-    int m_notInstalled = 0;
-    int m_untranslated = 0;
-    int m_genericIcons = 0;
-    int m_ignoredGroups = 0;
-    int m_filledContents = 0;
-    int m_filledPrograms = 0;
+    std::vector<Problem> found;
+    std::vector<std::pair<const SimpleCategory*, int>> tabLines;
+    std::vector<std::pair<const CategoryItem*, int>> itemLines;
+    std::vector<std::pair<const CategoryContents*, int>> filled;
+    int skinLine = 0;
+    int searchOffLine = 0;
+    bool verboseOutput = false;
+    int notInstalled = 0;
+    int untranslatedCount = 0;
+    int genericIcons = 0;
+    int ignoredGroups = 0;
+    int filledContents = 0;
+    int filledPrograms = 0;
 };

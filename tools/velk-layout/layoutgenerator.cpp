@@ -154,18 +154,18 @@ qint64 writtenSize(const QString& text)
 
 LayoutGenerator::LayoutGenerator(
     const QString& applicationsDir, const QString& lang, const QStringList& desktopNames, bool all)
-    : m_applicationsDir(applicationsDir)
-    , m_lang(lang)
-    , m_desktopNames(desktopNames)
-    , m_all(all)
+    : applicationsFolder(applicationsDir)
+    , language(lang)
+    , currentDesktops(desktopNames)
+    , includeAll(all)
 {
 }
 
 bool LayoutGenerator::keep(const QString& shortcut, LeftOut* left, Entry* kept) const
 {
-    const QString path = m_applicationsDir + shortcut;
+    const QString path = applicationsFolder + shortcut;
     ProgramSelection::Verdict verdict = ProgramSelection::judge(
-        path, shortcut, m_lang, m_desktopNames, m_all, isFavoritesEditorEntry(shortcut));
+        path, shortcut, language, currentDesktops, includeAll, isFavoritesEditorEntry(shortcut));
     if (!verdict.entry) {
         left->reason = verdict.reason;
         left->detail = verdict.detail;
@@ -184,11 +184,11 @@ bool LayoutGenerator::keep(const QString& shortcut, LeftOut* left, Entry* kept) 
 
 void LayoutGenerator::collect()
 {
-    m_entries.clear();
-    m_leftOut.clear();
+    chosenEntries.clear();
+    leftOutEntries.clear();
     // FIFOs and devices too, so that they are named among what was left out.
     std::vector<QByteArray> files;
-    ProgramSelection::listDesktopEntries(QFile::encodeName(m_applicationsDir), QByteArray(), 0, &files);
+    ProgramSelection::listDesktopEntries(QFile::encodeName(applicationsFolder), QByteArray(), 0, &files);
     QStringList shortcuts;
     for (const QByteArray& file : files) {
         // A cell names its desktop entry by this text: one that does not
@@ -197,7 +197,7 @@ void LayoutGenerator::collect()
         if (shortcut)
             shortcuts << *shortcut;
         else
-            m_leftOut.push_back(
+            leftOutEntries.push_back(
                 { shownName(file), tr("the file name cannot be written in a layout exactly"), {} });
     }
     shortcuts.sort();
@@ -206,13 +206,13 @@ void LayoutGenerator::collect()
         Entry entry;
         LeftOut left { shortcut, {}, {} };
         if (keep(shortcut, &left, &entry))
-            m_entries.push_back(entry);
+            chosenEntries.push_back(entry);
         else
-            m_leftOut.push_back(left);
+            leftOutEntries.push_back(left);
     }
 
-    QCollator collator { QLocale(m_lang) };
-    std::stable_sort(m_entries.begin(), m_entries.end(), [&collator](const Entry& a, const Entry& b) {
+    QCollator collator { QLocale(language) };
+    std::stable_sort(chosenEntries.begin(), chosenEntries.end(), [&collator](const Entry& a, const Entry& b) {
         const int ra = tabRank(a.tab);
         const int rb = tabRank(b.tab);
         if (ra != rb)
@@ -226,27 +226,27 @@ void LayoutGenerator::collect()
 
 void LayoutGenerator::chooseFavorites()
 {
-    m_favorites.clear();
+    favoriteEntries.clear();
     // What a new user reaches for first, one of each: the first by name.
     for (const char* kind : { "WebBrowser", "FileManager", "TextEditor" }) {
-        for (const Entry& entry : m_entries) {
+        for (const Entry& entry : chosenEntries) {
             if (entry.categories.contains(QLatin1String(kind)) && !isFavoritesEditorEntry(entry.shortcut)) {
-                const bool chosen = std::any_of(m_favorites.begin(), m_favorites.end(),
+                const bool chosen = std::any_of(favoriteEntries.begin(), favoriteEntries.end(),
                     [&entry](const Entry& other) { return other.shortcut == entry.shortcut; });
                 if (!chosen)
-                    m_favorites.push_back(entry);
+                    favoriteEntries.push_back(entry);
                 break;
             }
         }
     }
     // The editor's cell ends the tab, and is found nowhere else.
-    const auto editor = std::find_if(m_entries.begin(), m_entries.end(),
+    const auto editor = std::find_if(chosenEntries.begin(), chosenEntries.end(),
         [](const Entry& entry) { return isFavoritesEditorEntry(entry.shortcut); });
-    if (editor != m_entries.end()) {
-        m_favorites.push_back(*editor);
-        m_entries.erase(editor);
+    if (editor != chosenEntries.end()) {
+        favoriteEntries.push_back(*editor);
+        chosenEntries.erase(editor);
     }
-    for (Entry& entry : m_favorites)
+    for (Entry& entry : favoriteEntries)
         entry.tab = QStringLiteral("Favorites");
 }
 
@@ -261,7 +261,7 @@ QByteArray LayoutGenerator::layout() const
     xml.writeComment(
         QStringLiteral(" Made by velk-layout generate from the desktop entries in %1 for the "
                        "language %2. Picture names are bare: the launcher's mode chooses the skin. ")
-            .arg(m_applicationsDir, m_lang));
+            .arg(applicationsFolder, language));
     xml.writeStartElement(QStringLiteral("simpleui"));
 
     xml.writeStartElement(QStringLiteral("backgroundimage"));
@@ -287,22 +287,22 @@ QByteArray LayoutGenerator::layout() const
               xml.writeAttribute(QStringLiteral("icon"), QLatin1String(icon));
               xml.writeAttribute(QStringLiteral("background"), QStringLiteral("background.png"));
               writeName(xml, QStringLiteral("en"), english);
-              if (m_lang != QLatin1String("en") && isGerman(m_lang))
-                  writeName(xml, m_lang, german);
+              if (language != QLatin1String("en") && isGerman(language))
+                  writeName(xml, language, german);
               xml.writeEndElement();
           };
     writeTab("Favorites", "tab_favorites.png", QStringLiteral("Favorites"), QStringLiteral("Favoriten"));
     for (const Tab& tab : tabs()) {
-        const bool used = std::any_of(m_entries.begin(), m_entries.end(),
+        const bool used = std::any_of(chosenEntries.begin(), chosenEntries.end(),
             [&tab](const Entry& entry) { return entry.tab == QLatin1String(tab.id); });
         if (used)
             writeTab(tab.id, tab.icon, QString::fromUtf8(tab.english), QString::fromUtf8(tab.german));
     }
 
     std::vector<const Entry*> parcels;
-    for (const Entry& entry : m_favorites)
+    for (const Entry& entry : favoriteEntries)
         parcels.push_back(&entry);
-    for (const Entry& entry : m_entries)
+    for (const Entry& entry : chosenEntries)
         parcels.push_back(&entry);
     for (const Entry* parcel : parcels) {
         const Entry& entry = *parcel;
@@ -310,8 +310,8 @@ QByteArray LayoutGenerator::layout() const
         xml.writeAttribute(QStringLiteral("simplecat"), entry.tab);
         xml.writeAttribute(QStringLiteral("shortcut"), entry.shortcut);
         writeName(xml, QStringLiteral("en"), entry.plainName);
-        if (m_lang != QLatin1String("en"))
-            writeName(xml, m_lang, entry.name);
+        if (language != QLatin1String("en"))
+            writeName(xml, language, entry.name);
         xml.writeEndElement();
     }
     xml.writeEndElement();
@@ -327,27 +327,27 @@ void LayoutGenerator::keepWithinReaderBounds()
     // What the file holds besides the entries: the head, the skin and the tabs.
     const qint64 sizeBudget = SettingsFile::maxSize - 64 * 1024;
     const qint64 elementBudget = SettingsFile::maxElements - 100;
-    const bool english = m_lang == QLatin1String("en");
+    const bool english = language == QLatin1String("en");
     // Markup and indentation of one entry and its English name (73 bytes),
     // and of the name in the layout's language (28 and the language).
-    const qint64 markup = 80 + (english ? 0 : 32 + m_lang.size());
+    const qint64 markup = 80 + (english ? 0 : 32 + language.size());
     qint64 size = 0;
     qint64 elements = 0;
     size_t kept = 0;
-    for (; kept < m_entries.size(); ++kept) {
-        const Entry& entry = m_entries[kept];
+    for (; kept < chosenEntries.size(); ++kept) {
+        const Entry& entry = chosenEntries[kept];
         size += markup + writtenSize(entry.shortcut) + writtenSize(entry.tab) + writtenSize(entry.plainName)
             + (english ? 0 : writtenSize(entry.name));
         elements += english ? 2 : 3;
         if (size > sizeBudget || elements > elementBudget)
             break;
     }
-    for (size_t i = kept; i < m_entries.size(); ++i) {
-        m_leftOut.push_back({ m_entries[i].shortcut,
+    for (size_t i = kept; i < chosenEntries.size(); ++i) {
+        leftOutEntries.push_back({ chosenEntries[i].shortcut,
             tr("the layout would be larger than the launcher reads (%1 MiB, %2 elements)")
                 .arg(SettingsFile::maxSize / (1024 * 1024))
                 .arg(SettingsFile::maxElements),
             {} });
     }
-    m_entries.resize(kept);
+    chosenEntries.resize(kept);
 }

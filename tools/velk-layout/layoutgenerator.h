@@ -48,11 +48,11 @@ public:
     // Reads every desktop entry below the applications folder.
     void collect();
 
-    const std::vector<Entry>& entries() const { return m_entries; }
-    const std::vector<LeftOut>& leftOut() const { return m_leftOut; }
+    const std::vector<Entry>& entries() const { return chosenEntries; }
+    const std::vector<LeftOut>& leftOut() const { return leftOutEntries; }
     // What the Favorites tab gets, in order: copies of entries of other tabs,
     // and the favourites editor last.
-    const std::vector<Entry>& favorites() const { return m_favorites; }
+    const std::vector<Entry>& favorites() const { return favoriteEntries; }
 
     // The layout file's text.
     QByteArray layout() const;
@@ -62,11 +62,11 @@ private:
     void keepWithinReaderBounds();
     void chooseFavorites();
 
-    QString m_applicationsDir;
-    QString m_lang;
-    QStringList m_desktopNames;
-    bool m_all = false;
-    std::vector<Entry> m_entries;
-    std::vector<LeftOut> m_leftOut;
-    std::vector<Entry> m_favorites;
+    QString applicationsFolder;
+    QString language;
+    QStringList currentDesktops;
+    bool includeAll = false;
+    std::vector<Entry> chosenEntries;
+    std::vector<LeftOut> leftOutEntries;
+    std::vector<Entry> favoriteEntries;
 };

@@ -100,7 +100,7 @@ int menusShown()
 class TestXSession : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void desktopFileStartsTheSessionProgram();
     void windowManagerConfiguration_data();
     void windowManagerConfiguration();

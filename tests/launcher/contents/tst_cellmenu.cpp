@@ -23,7 +23,7 @@ using namespace ArrangeFixture;
 class TestCellMenu : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void init();
     void cleanup();

@@ -10,7 +10,7 @@ using namespace ContentsFixture;
 class TestCellNames : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void cleanup();
     void longNamesFitTwoLines_data();
     void longNamesFitTwoLines();

@@ -13,7 +13,7 @@ using namespace ContentsFixture;
 class TestContentsGeometry : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void cleanup();
     void cellsFollowWidth_data();

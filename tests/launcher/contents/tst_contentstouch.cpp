@@ -16,7 +16,7 @@ using namespace ArrangeFixture;
 class TestContentsTouch : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void cleanup();

@@ -14,7 +14,7 @@ using namespace ContentsFixture;
 class TestContentsUpdate : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void cleanup();
     void cellRecordLaysCatalogueOverEntry_data();

@@ -21,7 +21,7 @@
 class TestEntryAvailability : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init();
     void sameAnswersAsFileSystem_data();
     void sameAnswersAsFileSystem();

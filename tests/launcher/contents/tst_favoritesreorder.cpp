@@ -14,7 +14,7 @@ using namespace ArrangeFixture;
 class TestFavoritesReorder : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void init();
     void cleanup();

@@ -41,7 +41,7 @@ QImage plain(const QSize& size, const QColor& color, qreal ratio = 1)
 class TestFolderBar : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void buttonStretchesUnderItsText_data();
     void buttonStretchesUnderItsText();
     void buttonKeepsSkinPicturesWhileTextFits_data();

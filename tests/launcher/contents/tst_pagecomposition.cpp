@@ -31,7 +31,7 @@ PageComposition tabPage(const QSize& pictureSize, const QSize& viewSize, int ent
 class TestPageComposition : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void gridFollowsViewAndPicture_data();
     void gridFollowsViewAndPicture();
     void pageGrowsBelowPictureInCornerColor_data();

@@ -18,7 +18,7 @@ using namespace ContentsFixture;
 class TestRealEntries : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void cleanup();
     void entryAsInstalled_data();
     void entryAsInstalled();

@@ -53,7 +53,7 @@ using Choice = SessionControl::Choice;
 class TestSessionControl : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void cleanup();

@@ -58,7 +58,7 @@ QStringList shownNames(const ContentsView* view)
 class TestCatalogueWatcher : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void init();
     void cleanup();
@@ -68,7 +68,7 @@ private slots:
     void readOnlyAndUnwatchableFoldersBreakNothing();
 
 private:
-    MainWidget* m_window = nullptr;
+    MainWidget* shownWindow = nullptr;
 };
 
 void TestCatalogueWatcher::initTestCase()
@@ -100,21 +100,21 @@ void TestCatalogueWatcher::init()
 
 void TestCatalogueWatcher::cleanup()
 {
-    delete m_window;
-    m_window = nullptr;
+    delete shownWindow;
+    shownWindow = nullptr;
 }
 
 void TestCatalogueWatcher::installedProgramsComeAndGoWhereTheUserIs()
 {
-    m_window = new MainWidget(nullptr, nullptr, {});
-    QVERIFY(m_window->readSettings());
-    m_window->setGeometry(QGuiApplication::primaryScreen()->geometry());
-    m_window->show();
-    m_window->initialize();
+    shownWindow = new MainWidget(nullptr, nullptr, {});
+    QVERIFY(shownWindow->readSettings());
+    shownWindow->setGeometry(QGuiApplication::primaryScreen()->geometry());
+    shownWindow->show();
+    shownWindow->initialize();
     CatalogueWatcher watcher;
-    connect(&watcher, &CatalogueWatcher::changed, m_window, &MainWidget::reload);
-    MainTabBar* bar = m_window->mainTabBar();
-    ContentsView* view = m_window->mainContentsView();
+    connect(&watcher, &CatalogueWatcher::changed, shownWindow, &MainWidget::reload);
+    MainTabBar* bar = shownWindow->mainTabBar();
+    ContentsView* view = shownWindow->mainContentsView();
     bar->setCurrentTab(1);
     QCOMPARE(bar->tabText(bar->currentIndex()), QStringLiteral("Internet"));
     QTRY_COMPARE(shownNames(view), (QStringList { "Talk", "Shell", "Mail.desktop" }));
@@ -131,8 +131,7 @@ void TestCatalogueWatcher::installedProgramsComeAndGoWhereTheUserIs()
     install(systemApps(), QStringLiteral("Babble"), "Network;Chat;");
     QTRY_COMPARE_WITH_TIMEOUT(
         shownNames(view), (QStringList { "Talk shell", "Babble.desktop", "Chatter.desktop" }), 5000);
-    QCOMPARE(
-        view->entryAt(view->highlightedIndex())->shortcut, QStringLiteral("Chatter.desktop"));
+    QCOMPARE(view->entryAt(view->highlightedIndex())->shortcut, QStringLiteral("Chatter.desktop"));
     QCOMPARE(bar->tabText(bar->currentIndex()), QStringLiteral("Internet"));
 
     QVERIFY(QFile::remove(systemApps() + QStringLiteral("Chatter.desktop")));

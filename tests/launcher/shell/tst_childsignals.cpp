@@ -30,18 +30,18 @@ Q_DECLARE_METATYPE(Kind)
 class TestChildSignals : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void childStartsWithDefaultSignals_data();
     void childStartsWithDefaultSignals();
 
 private:
-    QTemporaryDir m_dir;
+    QTemporaryDir dir;
 };
 
 void TestChildSignals::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
+    QVERIFY(dir.isValid());
     // What a program may set for itself: ignored, caught and blocked signals.
     for (int ignored : { SIGPIPE, SIGHUP, SIGUSR2 })
         QVERIFY(std::signal(ignored, SIG_IGN) != SIG_ERR);
@@ -66,7 +66,7 @@ void TestChildSignals::childStartsWithDefaultSignals_data()
 void TestChildSignals::childStartsWithDefaultSignals()
 {
     QFETCH(Kind, kind);
-    const QString record = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
+    const QString record = dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
     // grep reads its own state: the shell itself blocks signals while it forks.
     const QByteArray command = "grep ^Sig /proc/self/status > '" + QFile::encodeName(record)
         + ".part' && mv '" + QFile::encodeName(record) + ".part' '" + QFile::encodeName(record) + "'";

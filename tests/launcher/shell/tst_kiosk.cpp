@@ -83,8 +83,8 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        delete m_window;
-        m_window = nullptr;
+        delete shownWindow;
+        shownWindow = nullptr;
         QFile::remove(starts);
     }
 
@@ -251,16 +251,16 @@ private Q_SLOTS:
 private:
     MainWidget* startWindow()
     {
-        m_window = new MainWidget(nullptr, nullptr, {});
-        if (!m_window->readSettings())
+        shownWindow = new MainWidget(nullptr, nullptr, {});
+        if (!shownWindow->readSettings())
             return nullptr;
         const QSize screen = QGuiApplication::primaryScreen()->size();
-        m_window->setGeometry(0, 0, screen.width(), screen.height());
-        m_window->show();
-        m_window->initialize();
-        return m_window;
+        shownWindow->setGeometry(0, 0, screen.width(), screen.height());
+        shownWindow->show();
+        shownWindow->initialize();
+        return shownWindow;
     }
-    MainWidget* m_window = nullptr;
+    MainWidget* shownWindow = nullptr;
 };
 
 int main(int argc, char** argv)

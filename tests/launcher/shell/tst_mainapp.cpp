@@ -65,7 +65,7 @@ bool isBusyCursor(const QCursor* cursor)
 class TestMainApp : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init();
     void cleanup();
     void busyCursorIsTheBuiltInPicture();
@@ -90,7 +90,7 @@ private:
     static QTimer* pendingTimer();
     [[nodiscard]] static bool launch(
         const QString& exec, bool startupNotify, const QString& name = QStringLiteral("Probe"));
-    QString m_dir;
+    QString dir;
 };
 
 void TestMainApp::init()
@@ -98,8 +98,8 @@ void TestMainApp::init()
     // A cursor of our own under the busy one: it must be on top again after
     // each busy period, so the launcher restored exactly as often as it set.
     QGuiApplication::setOverrideCursor(Qt::CrossCursor);
-    m_dir = QDir::tempPath() + QStringLiteral("/") + QString::fromLatin1(QTest::currentTestFunction());
-    QDir().mkpath(m_dir);
+    dir = QDir::tempPath() + QStringLiteral("/") + QString::fromLatin1(QTest::currentTestFunction());
+    QDir().mkpath(dir);
 }
 
 void TestMainApp::cleanup()
@@ -157,7 +157,7 @@ void TestMainApp::busyCursorIsTheBuiltInPicture()
 
 void TestMainApp::launchRunsTheCommandDetachedInItsOwnSession()
 {
-    const QString out = m_dir + QStringLiteral("/probe");
+    const QString out = dir + QStringLiteral("/probe");
     // Shell syntax proves the command went through the shell.
     QVERIFY(launch(QStringLiteral(PROBE " %1 600 && echo done > %1.after").arg(out), false));
     // The launcher waits for nothing it started: no child of ours is left.
@@ -173,7 +173,7 @@ void TestMainApp::launchRunsTheCommandDetachedInItsOwnSession()
 
 void TestMainApp::launchExpandsFieldCodesForTheShell()
 {
-    const QString out = m_dir + QStringLiteral("/codes");
+    const QString out = dir + QStringLiteral("/codes");
     QVERIFY(launch(QStringLiteral("printf '%s|' %%width%%x%%height%% %c \"%c\" %U > ") + out, false,
         QStringLiteral("Text Editor; rm -rf x")));
     QTRY_VERIFY(QFile::exists(out) && QFileInfo(out).size() > 0);
@@ -201,7 +201,7 @@ void TestMainApp::launchedProgramsKeepTheUsersLocale()
     Fixture::EnvGuard mark("VELK_SESSION_LC_ALL");
     if (sessionGaveLcAll)
         mark.set("1");
-    const QString out = m_dir + QStringLiteral("/locale");
+    const QString out = dir + QStringLiteral("/locale");
     QFile::remove(out);
     QVERIFY(launch(
         QStringLiteral("echo \"LC_ALL=${LC_ALL-none} mark=${VELK_SESSION_LC_ALL-none} LANG=${LANG-none}\" > ")
@@ -240,7 +240,7 @@ void TestMainApp::commandsBeyondTheArgumentLimitAreRefused()
     QFETCH(QString, exec);
     QFETCH(QString, name);
     QFETCH(bool, runs);
-    const QString mark = m_dir + QStringLiteral("/mark");
+    const QString mark = dir + QStringLiteral("/mark");
     QFile::remove(mark);
     ApplicationItem item;
     item.exec = QStringLiteral("touch ") + mark + QLatin1Char(';') + exec;
@@ -266,9 +266,9 @@ void TestMainApp::launchReportsAShellThatCannotRun()
 {
     // In this test's own mount namespace only: "/bin/sh" becomes a file that
     // cannot be executed, and standard error, which the child inherits, a file.
-    const QString notAProgram = m_dir + QStringLiteral("/sh");
+    const QString notAProgram = dir + QStringLiteral("/sh");
     Fixture::writeFile(notAProgram, "not a program\n");
-    const QString errors = m_dir + QStringLiteral("/stderr");
+    const QString errors = dir + QStringLiteral("/stderr");
     const int savedStderr = dup(STDERR_FILENO);
     const int errorFile = open(QFile::encodeName(errors).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     QVERIFY(savedStderr >= 0 && errorFile >= 0);

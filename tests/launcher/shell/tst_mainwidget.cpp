@@ -80,7 +80,7 @@ bool reloadRequestPending()
 class TestMainWidget : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void init();
     void cleanup();
@@ -107,7 +107,7 @@ private slots:
 private:
     // The window as main() sets it up.
     MainWidget* startWindow();
-    MainWidget* m_window = nullptr;
+    MainWidget* shownWindow = nullptr;
 };
 
 void TestMainWidget::initTestCase()
@@ -122,23 +122,23 @@ void TestMainWidget::init()
 
 void TestMainWidget::cleanup()
 {
-    delete m_window;
-    m_window = nullptr;
+    delete shownWindow;
+    shownWindow = nullptr;
 }
 
 MainWidget* TestMainWidget::startWindow()
 {
-    m_window = new MainWidget(nullptr, nullptr, {});
-    if (!m_window->readSettings())
+    shownWindow = new MainWidget(nullptr, nullptr, {});
+    if (!shownWindow->readSettings())
         return nullptr;
     const QSize screen = QGuiApplication::primaryScreen()->size();
-    m_window->setGeometry(0, 0, screen.width(), screen.height());
-    connect(m_window, &MainWidget::launch, MainApp::instance(), &MainApp::slotLaunch);
-    connect(MainApp::instance(), &MainApp::reloadRequested, m_window, &MainWidget::reload);
-    m_window->show();
-    m_window->initialize();
+    shownWindow->setGeometry(0, 0, screen.width(), screen.height());
+    connect(shownWindow, &MainWidget::launch, MainApp::instance(), &MainApp::slotLaunch);
+    connect(MainApp::instance(), &MainApp::reloadRequested, shownWindow, &MainWidget::reload);
+    shownWindow->show();
+    shownWindow->initialize();
     MainApp::instance()->enableReloadRequests();
-    return m_window;
+    return shownWindow;
 }
 
 void TestMainWidget::showLauncherMakesTheWindowTheDesktop()
@@ -413,9 +413,9 @@ void TestMainWidget::bothViewsLaunchThroughTheApplicationObject()
     const QString ran = QDir::tempPath() + QStringLiteral("/launched-by-");
     ApplicationItem item;
     item.exec = QStringLiteral("touch ") + ran + QStringLiteral("bar");
-    emit window->mainTabBar()->launch(&item);
+    Q_EMIT window->mainTabBar()->launch(&item);
     item.exec = QStringLiteral("touch ") + ran + QStringLiteral("view");
-    emit window->mainContentsView()->launch(&item);
+    Q_EMIT window->mainContentsView()->launch(&item);
     QTRY_VERIFY(QFile::exists(ran + QStringLiteral("bar")));
     QTRY_VERIFY(QFile::exists(ran + QStringLiteral("view")));
     QCOMPARE(ReceiverCount::of(window->mainTabBar(), SIGNAL(launch(ApplicationItem*))), 1);
@@ -740,14 +740,14 @@ void TestMainWidget::siteDecidesTheSessionEntries()
     QVERIFY(locker);
     if (lock) {
         // The lock entry leads to the lock page, asked for as the menu does.
-        emit control->lockRequested();
+        Q_EMIT control->lockRequested();
         QVERIFY(locker->isLocked());
         return;
     }
     for (const QStringList& modifiers : { QStringList { "Super_L" }, QStringList { "Control_L", "Alt_L" } })
         XSupport::pressKey("l", modifiers);
     XSupport::pressKey("XF86ScreenSaver");
-    emit control->lockRequested();
+    Q_EMIT control->lockRequested();
     // Keys are handled in order: once a later key has had its effect, the
     // lock keys have had theirs.
     XSupport::pressKey("Delete", { "Control_L", "Alt_L" });

@@ -251,7 +251,7 @@ private:
 class TestMonitors : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void cleanup();
     void everyMonitorIsCovered_data();

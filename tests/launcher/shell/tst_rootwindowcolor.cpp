@@ -39,7 +39,7 @@ QStringList calls()
 class TestRootWindowColor : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void cleanup();
     void runsOncePerChange_data();

@@ -288,7 +288,7 @@ private:
 class TestScaling : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void coversTheScreen_data();

@@ -72,7 +72,7 @@ qint64 serverIdleMs()
 class TestScreenLock : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase() { delete program; }
     void init();

@@ -90,7 +90,7 @@ QString dumpPath()
 class TestScreenReader : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void cleanup();

@@ -126,7 +126,7 @@ QRgb screenPixel(const QPoint& pos)
 class TestSession : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void cleanup();
     void programsStayAboveTheDesktop_data();

@@ -15,7 +15,7 @@
 class TestTranslation : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void languageCatalogueServesTheFullLocale();
     void catalogueFollowsTheLanguageOfTheLayoutTexts();
 };

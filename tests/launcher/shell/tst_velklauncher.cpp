@@ -105,7 +105,7 @@ QString windowOf(qint64 pid, int timeout = 20000)
 class TestVelkLauncher : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void exitsWith255WithoutAWindowWhenNoLayoutExists();
     void survivesSigusr1FromTheStartAndReloads();

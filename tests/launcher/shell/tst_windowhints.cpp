@@ -14,7 +14,7 @@
 class TestWindowHints : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void roleIsReadBackFromTheServer_data();
     void roleIsReadBackFromTheServer();

@@ -176,7 +176,7 @@ QStringList labelsOf(const QSignalSpy& spy)
 class TestMainTabBar : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void cleanup();
 

@@ -19,7 +19,7 @@ const QStringList candidates { "x-session-manager", "openbox-session", "velk-ses
 class TestClassicDesk : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void init();
     void startsTheDesktop_data();
@@ -28,12 +28,12 @@ private slots:
 
 private:
     void run(QProcess& process);
-    QTemporaryDir m_dir;
+    QTemporaryDir dir;
 };
 
 void TestClassicDesk::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
+    QVERIFY(dir.isValid());
     const QString script = QString::fromLocal8Bit(Paths::classicDesktop);
     QVERIFY(Fixture::overlayWritable(bin));
     if (!script.startsWith(bin + '/'))
@@ -48,7 +48,7 @@ void TestClassicDesk::init()
     // Nothing of the machine's own desktops takes part.
     for (const QString& name : candidates)
         QFile::remove(bin + '/' + name);
-    QFile::remove(m_dir.filePath("started"));
+    QFile::remove(dir.filePath("started"));
 }
 
 void TestClassicDesk::run(QProcess& process)
@@ -83,7 +83,7 @@ void TestClassicDesk::startsTheDesktop()
     QFETCH(QStringList, installed);
     QFETCH(QString, linkedManager);
     QFETCH(QString, expected);
-    const QString started = m_dir.filePath("started");
+    const QString started = dir.filePath("started");
     for (const QString& name : installed)
         Fixture::writeScript(
             bin + '/' + name, QStringLiteral("echo %1 \"$#\" >'%2'\n").arg(name, started).toUtf8());

@@ -24,7 +24,7 @@ const QByteArray rightPassword = "Right horse 7";
 class TestKCheckPass : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void answersByExitStatusOnly_data();
@@ -39,9 +39,9 @@ private:
     };
     Outcome check(const QByteArray& input);
 
-    uid_t m_uid = 0;
-    gid_t m_gid = 0;
-    bool m_created = false;
+    uid_t userUid = 0;
+    gid_t userGid = 0;
+    bool userCreated = false;
 };
 
 static bool run(const QString& program, const QStringList& args, const QByteArray& input = {})
@@ -74,18 +74,18 @@ void TestKCheckPass::initTestCase()
     QVERIFY(QFile::copy(QStringLiteral(KCHECKPASS_BUILT), QString::fromLocal8Bit(Paths::passwordChecker)));
 
     QVERIFY(run("useradd", { "--no-create-home", "--no-log-init", "--shell", "/bin/sh", userName }));
-    m_created = true;
+    userCreated = true;
     QVERIFY(run("chpasswd", {}, QByteArray(userName) + ':' + rightPassword + '\n'));
     const passwd* pw = getpwnam(userName);
     QVERIFY(pw);
-    m_uid = pw->pw_uid;
-    m_gid = pw->pw_gid;
-    QVERIFY(m_uid != 0);
+    userUid = pw->pw_uid;
+    userGid = pw->pw_gid;
+    QVERIFY(userUid != 0);
 }
 
 void TestKCheckPass::cleanupTestCase()
 {
-    if (m_created)
+    if (userCreated)
         QVERIFY(run("userdel", { userName }));
 }
 
@@ -93,8 +93,8 @@ TestKCheckPass::Outcome TestKCheckPass::check(const QByteArray& input)
 {
     // Run as the throw-away user, the way the launcher of that user would.
     QProcess process;
-    const uid_t uid = m_uid;
-    const gid_t gid = m_gid;
+    const uid_t uid = userUid;
+    const gid_t gid = userGid;
     process.setChildProcessModifier([uid, gid] {
         if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)
             _exit(99);

@@ -89,7 +89,7 @@ bool updating()
 class TestRender : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase()
     {
         // The generated skins at the data folder, writable on top so a test

@@ -31,7 +31,7 @@ QByteArray entry(const QByteArray& name, const QByteArray& more, const QByteArra
 class TestGenerate : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void filtersAndTabs_data();
     void filtersAndTabs();

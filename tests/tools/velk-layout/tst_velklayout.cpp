@@ -43,7 +43,7 @@ QStringList sorted(QStringList list)
 class TestVelkLayout : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(Fixture::mountTmpfs(QLatin1String(Paths::dataDir)));

@@ -28,7 +28,7 @@ QByteArray entry(const QByteArray& keys)
 class TestAutostart : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void entriesFollowTheRules_data();
     void entriesFollowTheRules();
     void execLinesAreSplitAndExpanded_data();

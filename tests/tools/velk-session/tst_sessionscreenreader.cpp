@@ -49,7 +49,7 @@ QString commandOf(long pid)
 class TestSessionScreenReader : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void orcaReadsTheLauncherFromTheFirstLogin_data();
     void orcaReadsTheLauncherFromTheFirstLogin();

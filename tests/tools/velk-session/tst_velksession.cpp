@@ -149,7 +149,7 @@ QString record(const QString& dir, const QString& name)
 class TestVelkSession : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void init();
     void cleanup();

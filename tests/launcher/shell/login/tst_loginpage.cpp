@@ -90,7 +90,7 @@ bool run(const QString& program, const QStringList& args, const QByteArray& inpu
 class TestLoginPage : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void dockWindowAboveAllWhileLoginIsPending();
@@ -107,15 +107,15 @@ private:
     QRect messageArea() const;
     int checkerRuns() const;
 
-    QTemporaryDir m_dir;
-    MainWidget* m_widget = nullptr;
-    QLineEdit* m_edit = nullptr;
-    QPushButton* m_button = nullptr;
+    QTemporaryDir dir;
+    MainWidget* widget = nullptr;
+    QLineEdit* edit = nullptr;
+    QPushButton* loginButton = nullptr;
 };
 
 void TestLoginPage::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
+    QVERIFY(dir.isValid());
     const QString home = qEnvironmentVariable("HOME");
     Fixture::writeFile(home + "/.VelkLauncher/simpleui.rc",
         "<simpleui><simplecat id=\"Main\"><name>Main</name></simplecat></simpleui>\n");
@@ -130,26 +130,26 @@ void TestLoginPage::initTestCase()
     // A fake checker first, so every run is seen; the real one comes for the login.
     QVERIFY(Fixture::overlayWritable(QString::fromLocal8Bit(Paths::passwordChecker).section('/', 0, -2)));
     Fixture::writeScript(QString::fromLocal8Bit(Paths::passwordChecker),
-        QStringLiteral("echo run >>'%1'\n[ \"$(cat)\" = never ]\n").arg(m_dir.filePath("runs")).toUtf8());
+        QStringLiteral("echo run >>'%1'\n[ \"$(cat)\" = never ]\n").arg(dir.filePath("runs")).toUtf8());
 
-    m_widget = new MainWidget;
-    QVERIFY(m_widget->readSettings());
-    m_widget->currentSettings()->userName = QStringLiteral("Ada Lovelace");
-    m_widget->currentSettings()->selItemTextColor = Qt::white;
-    m_widget->resize(800, 600);
-    m_widget->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_widget));
-    m_widget->initialize();
-    m_edit = m_widget->findChild<QLineEdit*>();
-    m_button = m_widget->findChild<QPushButton*>(QStringLiteral("login button"));
-    QVERIFY(m_edit && m_button);
-    QTRY_VERIFY(m_edit->hasFocus());
-    QTRY_COMPARE(m_widget->mapToGlobal(QPoint(0, 0)), QPoint(0, 0));
+    widget = new MainWidget;
+    QVERIFY(widget->readSettings());
+    widget->currentSettings()->userName = QStringLiteral("Ada Lovelace");
+    widget->currentSettings()->selItemTextColor = Qt::white;
+    widget->resize(800, 600);
+    widget->show();
+    QVERIFY(QTest::qWaitForWindowExposed(widget));
+    widget->initialize();
+    edit = widget->findChild<QLineEdit*>();
+    loginButton = widget->findChild<QPushButton*>(QStringLiteral("login button"));
+    QVERIFY(edit && loginButton);
+    QTRY_VERIFY(edit->hasFocus());
+    QTRY_COMPARE(widget->mapToGlobal(QPoint(0, 0)), QPoint(0, 0));
 }
 
 void TestLoginPage::cleanupTestCase()
 {
-    delete m_widget;
+    delete widget;
 }
 
 QImage TestLoginPage::grab() const
@@ -161,20 +161,20 @@ QImage TestLoginPage::grab() const
 QRect TestLoginPage::messageArea() const
 {
     // From 40 below the button's top to the bottom, right of the field's left edge.
-    return QRect(QPoint(m_edit->x(), m_button->y() + 40), QPoint(799, 599));
+    return QRect(QPoint(edit->x(), loginButton->y() + 40), QPoint(799, 599));
 }
 
 int TestLoginPage::checkerRuns() const
 {
-    return Fixture::readFile(m_dir.filePath("runs")).count("run");
+    return Fixture::readFile(dir.filePath("runs")).count("run");
 }
 
 void TestLoginPage::dockWindowAboveAllWhileLoginIsPending()
 {
     QVERIFY(QFile::exists(QString::fromLocal8Bit(Paths::doingLoginMarker)));
     // Only the page, the field and the button show until the login succeeds.
-    QVERIFY(!m_widget->mainTabBar()->isVisible());
-    const unsigned long window = m_widget->winId();
+    QVERIFY(!widget->mainTabBar()->isVisible());
+    const unsigned long window = widget->winId();
     QCOMPARE(
         XSupport::atomProperty(window, "_NET_WM_WINDOW_TYPE"), QStringList { "_NET_WM_WINDOW_TYPE_DOCK" });
     for (const char* state : { "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_ABOVE",
@@ -189,22 +189,22 @@ void TestLoginPage::pageScaledToTheScreen()
     QVERIFY(near(screen.pixelColor(795, 595), cornerColor, 60));
     QVERIFY(near(screen.pixelColor(700, 500), pictureColor));
     // Greeting and name: nothing drawn left of or above the scaled anchor (347, 167).
-    const QRect ink = inkBox(screen, QRect(0, 0, 800, m_edit->y() - 12));
+    const QRect ink = inkBox(screen, QRect(0, 0, 800, edit->y() - 12));
     QVERIFY2(ink.left() >= 347 && ink.left() <= 349, qPrintable(QString::number(ink.left())));
     QVERIFY2(ink.top() >= 167 && ink.top() <= 173, qPrintable(QString::number(ink.top())));
 }
 
 void TestLoginPage::widgetsPlacedByTheRules()
 {
-    QCOMPARE(m_edit->size(), QSize(153, 20));
-    QCOMPARE(m_button->size(), QSize(80, 25));
-    QCOMPARE(m_button->x() - m_edit->x(), 73);
-    QVERIFY(m_button->y() >= m_edit->y() + 20 + 15);
+    QCOMPARE(edit->size(), QSize(153, 20));
+    QCOMPARE(loginButton->size(), QSize(80, 25));
+    QCOMPARE(loginButton->x() - edit->x(), 73);
+    QVERIFY(loginButton->y() >= edit->y() + 20 + 15);
     // "Password:" starts at the anchor's x and ends 5 pixels before the field.
     const QImage screen = grab();
-    const QRect label = inkBox(screen, QRect(0, m_edit->y(), m_edit->x(), 20));
+    const QRect label = inkBox(screen, QRect(0, edit->y(), edit->x(), 20));
     QVERIFY2(label.left() >= 347 && label.left() <= 349, qPrintable(QString::number(label.left())));
-    QVERIFY2(label.right() >= m_edit->x() - 9 && label.right() < m_edit->x() - 5,
+    QVERIFY2(label.right() >= edit->x() - 9 && label.right() < edit->x() - 5,
         qPrintable(QString::number(label.right())));
     QVERIFY(redBands(screen, messageArea()).isEmpty());
 }
@@ -215,7 +215,7 @@ void TestLoginPage::emptyPasswordFailsWithoutRunningTheChecker()
     timer.start();
     XSupport::pressKey("Return");
     QTRY_COMPARE(redBands(grab(), messageArea()).size(), 1);
-    QCOMPARE(redBands(grab(), messageArea()).first().first >= m_button->y() + 40, true);
+    QCOMPARE(redBands(grab(), messageArea()).first().first >= loginButton->y() + 40, true);
     QCOMPARE(checkerRuns(), 0);
     // Gone after three seconds, not before.
     QTRY_VERIFY_WITH_TIMEOUT(redBands(grab(), messageArea()).isEmpty(), 6000);
@@ -225,19 +225,19 @@ void TestLoginPage::emptyPasswordFailsWithoutRunningTheChecker()
 void TestLoginPage::wrongPasswordMessageGoesAtTheFirstChange()
 {
     type("wrong");
-    QTRY_COMPARE(m_edit->text(), QStringLiteral("wrong"));
+    QTRY_COMPARE(edit->text(), QStringLiteral("wrong"));
     XSupport::pressKey("Return");
     QTRY_COMPARE(checkerRuns(), 1);
     QTRY_COMPARE(redBands(grab(), messageArea()).size(), 1);
     // Emptying the field is part of the failure: it keeps the message.
-    QVERIFY(m_edit->text().isEmpty());
-    QVERIFY(m_edit->hasFocus());
+    QVERIFY(edit->text().isEmpty());
+    QVERIFY(edit->hasFocus());
     QTest::qWait(300);
     QCOMPARE(redBands(grab(), messageArea()).size(), 1);
     type("x");
     QTRY_VERIFY_WITH_TIMEOUT(redBands(grab(), messageArea()).isEmpty(), 1500);
     XSupport::pressKey("BackSpace");
-    QTRY_VERIFY(m_edit->text().isEmpty());
+    QTRY_VERIFY(edit->text().isEmpty());
 }
 
 void TestLoginPage::capsLockWarningFollowsTheKey()
@@ -260,14 +260,14 @@ void TestLoginPage::capsLockWarningFollowsTheKey()
 void TestLoginPage::pageRepaintsAndTakesNoInputWhileTheCheckRuns()
 {
     // A checker that answers only when the test lets it.
-    const QString gate = m_dir.filePath("gate");
+    const QString gate = dir.filePath("gate");
     QVERIFY(mkfifo(QFile::encodeName(gate).constData(), 0600) == 0);
     Fixture::writeScript(QString::fromLocal8Bit(Paths::passwordChecker),
         QStringLiteral("echo run >>'%1'\ncat >/dev/null\nread x <'%2'\nexit 1\n")
-            .arg(m_dir.filePath("runs"), gate)
+            .arg(dir.filePath("runs"), gate)
             .toUtf8());
     type("slow");
-    QTRY_COMPARE(m_edit->text(), QStringLiteral("slow"));
+    QTRY_COMPARE(edit->text(), QStringLiteral("slow"));
     XSupport::pressKey("Return");
     QTRY_COMPARE(checkerRuns(), 2);
 
@@ -285,9 +285,9 @@ void TestLoginPage::pageRepaintsAndTakesNoInputWhileTheCheckRuns()
 
     // Keys and clicks meanwhile are not taken: no second check, no change to the field.
     type("x");
-    XSupport::click(m_button->mapToGlobal(m_button->rect().center()));
+    XSupport::click(loginButton->mapToGlobal(loginButton->rect().center()));
     QTest::qWait(300);
-    QCOMPARE(m_edit->text(), QStringLiteral("slow"));
+    QCOMPARE(edit->text(), QStringLiteral("slow"));
     QCOMPARE(checkerRuns(), 2);
 
     QFile release(gate);
@@ -295,8 +295,8 @@ void TestLoginPage::pageRepaintsAndTakesNoInputWhileTheCheckRuns()
     release.write("go\n");
     release.close();
     QTRY_COMPARE(redBands(grab(), messageArea()).size(), 1);
-    QVERIFY(m_edit->text().isEmpty());
-    QTRY_VERIFY(m_edit->hasFocus());
+    QVERIFY(edit->text().isEmpty());
+    QTRY_VERIFY(edit->hasFocus());
     QTRY_VERIFY_WITH_TIMEOUT(redBands(grab(), messageArea()).isEmpty(), 6000);
     QCOMPARE(checkerRuns(), 2);
 }
@@ -316,27 +316,27 @@ void TestLoginPage::rightPasswordStartsTheLauncher()
     QVERIFY(QFile::copy(QStringLiteral(KCHECKPASS_BUILT), checker));
 
     type(rightPassword);
-    QTRY_COMPARE(m_edit->text().size(), rightPassword.size());
+    QTRY_COMPARE(edit->text().size(), rightPassword.size());
     XSupport::pressKey("Return");
 
-    const unsigned long window = m_widget->winId();
+    const unsigned long window = widget->winId();
     QTRY_COMPARE(
         XSupport::atomProperty(window, "_NET_WM_WINDOW_TYPE"), QStringList { "_NET_WM_WINDOW_TYPE_DESKTOP" });
     QTRY_VERIFY(XSupport::atomProperty(window, "_NET_WM_STATE").contains("_NET_WM_STATE_BELOW"));
     const QStringList states = XSupport::atomProperty(window, "_NET_WM_STATE");
     QVERIFY(!states.contains("_NET_WM_STATE_FULLSCREEN"));
     QVERIFY(!states.contains("_NET_WM_STATE_ABOVE"));
-    QVERIFY(m_widget->mainTabBar()->isVisible());
+    QVERIFY(widget->mainTabBar()->isVisible());
     QVERIFY(!QFile::exists(QString::fromLocal8Bit(Paths::doingLoginMarker)));
 
     // Nothing of the secret stays, and the button cannot start a second check.
-    QVERIFY(!m_edit->isVisible());
-    QVERIFY(m_edit->text().isEmpty());
-    QVERIFY(!m_button->isVisible());
+    QVERIFY(!edit->isVisible());
+    QVERIFY(edit->text().isEmpty());
+    QVERIFY(!loginButton->isVisible());
     Fixture::writeScript(
-        checker, QStringLiteral("echo run >>'%1'\nexit 0\n").arg(m_dir.filePath("runs")).toUtf8());
+        checker, QStringLiteral("echo run >>'%1'\nexit 0\n").arg(dir.filePath("runs")).toUtf8());
     const int runs = checkerRuns();
-    m_button->click();
+    loginButton->click();
     QCOMPARE(checkerRuns(), runs);
 }
 

@@ -7,7 +7,7 @@
 class TestLoginPageLayout : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void anchor_data();
     void anchor();
     void placement_data();

@@ -40,7 +40,7 @@ bool running(qint64 pid)
 class TestPasswordCheck : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase();
     void exitStatusDecides_data();
     void exitStatusDecides();
@@ -52,12 +52,12 @@ private slots:
     void hangingCheckerIsEndedAndRefused();
 
 private:
-    QTemporaryDir m_dir;
+    QTemporaryDir scratch;
 };
 
 void TestPasswordCheck::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
+    QVERIFY(scratch.isValid());
 }
 
 void TestPasswordCheck::exitStatusDecides_data()
@@ -91,7 +91,7 @@ void TestPasswordCheck::exitStatusDecides()
     QFETCH(QByteArray, password);
     QFETCH(bool, expected);
 
-    const QString path = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_'));
+    const QString path = scratch.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_'));
     if (!script.isEmpty()) {
         Fixture::writeScript(path, script);
         if (!executable)
@@ -106,10 +106,10 @@ void TestPasswordCheck::passwordReachesOnlyStandardInput()
     // nothing in the environment.
     const QString password = QStringLiteral("p\u00e4ss w\u00f6rd");
     const QByteArray bytes = password.toLocal8Bit();
-    const QString got = m_dir.filePath("got");
-    const QString args = m_dir.filePath("args");
-    const QString env = m_dir.filePath("env");
-    const QString checker = m_dir.filePath("recorder");
+    const QString got = scratch.filePath("got");
+    const QString args = scratch.filePath("args");
+    const QString env = scratch.filePath("env");
+    const QString checker = scratch.filePath("recorder");
     Fixture::writeScript(checker,
         QStringLiteral("cat >'%1'\necho $# >'%2'\nenv >'%3'\nexit 0\n").arg(got, args, env).toUtf8());
     QVERIFY(check(QFile::encodeName(checker), bytes));
@@ -120,8 +120,8 @@ void TestPasswordCheck::passwordReachesOnlyStandardInput()
 
 void TestPasswordCheck::emptyPasswordStartsNothing()
 {
-    const QString ran = m_dir.filePath("ran");
-    const QString checker = m_dir.filePath("would-accept");
+    const QString ran = scratch.filePath("ran");
+    const QString checker = scratch.filePath("would-accept");
     Fixture::writeScript(checker, QStringLiteral("touch '%1'\nexit 0\n").arg(ran).toUtf8());
     QVERIFY(!check(QFile::encodeName(checker), QByteArray()));
     QVERIFY(!QFile::exists(ran));
@@ -140,7 +140,7 @@ void TestPasswordCheck::ignoredSigchldStillGivesRealStatus()
     QFETCH(QByteArray, script);
     QFETCH(bool, expected);
     const QString checker
-        = m_dir.filePath(QStringLiteral("sigchld-%1").arg(QTest::currentDataTag()).replace(' ', '_'));
+        = scratch.filePath(QStringLiteral("sigchld-%1").arg(QTest::currentDataTag()).replace(' ', '_'));
     Fixture::writeScript(checker, script);
 
     struct sigaction ignore = {}, old = {};
@@ -162,7 +162,7 @@ void TestPasswordCheck::checkerAtItsInstalledPath()
     const QString installed = QString::fromLocal8Bit(Paths::passwordChecker);
     const QString dir = installed.section('/', 0, -2);
     QVERIFY(Fixture::overlayWritable(dir));
-    const QString got = m_dir.filePath("installed-got");
+    const QString got = scratch.filePath("installed-got");
     Fixture::writeScript(
         installed, QStringLiteral("cat >'%1'\n[ \"$(cat '%1')\" = right ]\n").arg(got).toUtf8());
     QVERIFY(check(Paths::passwordChecker, "right"));
@@ -173,8 +173,8 @@ void TestPasswordCheck::checkerAtItsInstalledPath()
 void TestPasswordCheck::hangingCheckerIsEndedAndRefused()
 {
     // A checker that would accept, but never ends, and has started a helper of its own.
-    const QString pids = m_dir.filePath("hanging-pids");
-    const QString checker = m_dir.filePath("hanging");
+    const QString pids = scratch.filePath("hanging-pids");
+    const QString checker = scratch.filePath("hanging");
     Fixture::writeScript(checker,
         QStringLiteral("sleep 3600 &\necho $$ $! >'%1.part'\nmv '%1.part' '%1'\nwait\nexit 0\n")
             .arg(pids)
