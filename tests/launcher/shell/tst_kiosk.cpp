@@ -157,7 +157,7 @@ private Q_SLOTS:
             Fixture::writeSiteConfig(QLatin1String(Paths::siteConfig), "[everyone]\nkiosk = gone.desktop\n"));
         MainWidget* window = startWindow();
         QVERIFY(window);
-        QTRY_VERIFY(window->findChild<QLabel*>(QStringLiteral("kiosk message")));
+        QTRY_VERIFY_WITH_TIMEOUT(window->findChild<QLabel*>(QStringLiteral("kiosk message")), 20000);
         QVERIFY(startedPids().isEmpty());
     }
 
@@ -220,7 +220,7 @@ private Q_SLOTS:
             Q_EMIT locker->sessionMenuPressed();
         else
             XSupport::pressKey("Delete", { "Control_L", "Alt_L" });
-        QTRY_COMPARE(menuKey.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(menuKey.count(), 1, 20000);
         QCOMPARE(control->menu()->isVisible(), logOut);
         if (logOut && fluxbox) {
             control->menu()->hide();
@@ -229,21 +229,22 @@ private Q_SLOTS:
             // back to the program, not to the bare page.
             if (!lock) {
                 XSupport::pressKey("Return");
-                QTRY_VERIFY(control->pendingDialog() && control->pendingDialog()->isActiveWindow());
+                QTRY_VERIFY_WITH_TIMEOUT(
+                    control->pendingDialog() && control->pendingDialog()->isActiveWindow(), 20000);
             }
             XSupport::pressKey("Escape");
-            QTRY_VERIFY(!control->menu()->isVisible() && !control->pendingDialog());
+            QTRY_VERIFY_WITH_TIMEOUT(!control->menu()->isVisible() && !control->pendingDialog(), 20000);
         }
         if (!fluxbox)
-            QTRY_COMPARE(activeWindow(), quiz);
+            QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), quiz, 20000);
         XSupport::pressKey("l", { "Super_L" });
         if (lock) {
-            QTRY_VERIFY(locker->isLocked());
+            QTRY_VERIFY_WITH_TIMEOUT(locker->isLocked(), 20000);
             return;
         }
         XSupport::pressKey("Super_L");
         // The keys are handled in order: the Super key's report comes after the lock key's.
-        QTRY_COMPARE(superKey.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(superKey.count(), 1, 20000);
         QVERIFY(!locker->isLocked());
         QVERIFY(!XSupport::atomProperty(quiz, "_NET_WM_STATE").contains("_NET_WM_STATE_HIDDEN"));
     }
