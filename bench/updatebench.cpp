@@ -366,8 +366,14 @@ int main(int argc, char** argv)
                 return;
             paintNow();
             ++reloads;
-            if (reloads == 1)
-                afterFirstReload = residentMiB();
+            if (reloads == 1) {
+                // Measured as after the last: once the catalogue before is freed.
+                QTimer::singleShot(500, &app, [&] {
+                    afterFirstReload = residentMiB();
+                    reloadAgain();
+                });
+                return;
+            }
             if (reloads % 25 == 0)
                 std::fprintf(stderr, "after %d reloads: %.1f MiB\n", reloads, residentMiB());
             if (reloads < 100) {

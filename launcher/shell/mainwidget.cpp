@@ -36,13 +36,17 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <malloc.h>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -121,14 +125,64 @@ struct MainWidget::Loading {
     std::optional<NewPrograms> marks;
     // The search's index of the new catalogue.
     std::shared_ptr<const SearchIndex> searchIndex;
+    // Which of the workers reads it.
+    int readBy = 0;
+};
+
+class MainWidget::Worker {
+public:
+    Worker()
+        : thread([this] { run(); })
+    {
+    }
+    // After the jobs given.
+    ~Worker()
+    {
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            stopping = true;
+        }
+        wake.notify_one();
+        thread.join();
+    }
+    void post(std::function<void()> job)
+    {
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            jobs.push_back(std::move(job));
+        }
+        wake.notify_one();
+    }
+
+private:
+    void run()
+    {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock<std::mutex> hold(lock);
+                wake.wait(hold, [this] { return stopping || !jobs.empty(); });
+                if (jobs.empty())
+                    return;
+                job = std::move(jobs.front());
+                jobs.pop_front();
+            }
+            job();
+        }
+    }
+
+    std::mutex lock;
+    std::condition_variable wake;
+    std::deque<std::function<void()>> jobs;
+    bool stopping = false;
+    std::thread thread;
 };
 
 MainWidget::~MainWidget()
 {
-    if (loader)
-        loader->wait();
-    if (disposer)
-        disposer->wait();
+    // A reload under way ends on its thread; what it sends here is dropped.
+    for (auto& worker : workers)
+        worker.reset();
     finishCommands();
     // The views hold pointers into the catalogue: they go before it.
     delete contentsView;
@@ -223,16 +277,22 @@ void MainWidget::connectViews()
 
 void MainWidget::reload()
 {
-    if (loader) {
+    if (loading) {
         reloadAgain = true;
         return;
     }
+    loading = true;
     // Reading thousands of desktop entries takes longer than a frame: the
     // window goes on answering meanwhile, showing the catalogue it has.
     auto job = std::make_shared<Loading>();
     if (contentsView)
         job->marks = contentsView->newProgramsCopy();
-    loader.reset(QThread::create([job] {
+    job->readBy = nextWorker;
+    nextWorker = 1 - nextWorker;
+    std::unique_ptr<Worker>& worker = workers[job->readBy];
+    if (!worker)
+        worker = std::make_unique<Worker>();
+    worker->post([this, job] {
         job->read = loadSettings(job->settings.get());
         if (job->read)
             job->installed = ContentsView::findAvailable(*job->settings);
@@ -240,15 +300,14 @@ void MainWidget::reload()
             job->marks->update(job->installed, QDateTime::currentSecsSinceEpoch());
         if (job->read)
             job->searchIndex = ContentsSearch::indexFor(*job->settings);
-    }));
-    connect(loader.get(), &QThread::finished, this, [this, job] { finishReload(job); });
-    loader->start();
+        QMetaObject::invokeMethod(
+            this, [this, job] { finishReload(job); }, Qt::QueuedConnection);
+    });
 }
 
 void MainWidget::finishReload(const std::shared_ptr<Loading>& job)
 {
-    loader->wait();
-    loader.reset();
+    loading = false;
     if (job->read) {
         // The views look into the catalogue shown until they have the new
         // one: it goes only after them, at the end.
@@ -269,17 +328,19 @@ void MainWidget::finishReload(const std::shared_ptr<Loading>& job)
             placeSessionControl();
         }
         // The old catalogue is thousands of small blocks, freed off the GUI
-        // thread too; what the new one did not reuse goes back to the system
+        // thread too, by the thread that read it (the other one's, when this
+        // one did); what the new one did not reuse goes back to the system
         // instead of staying with the launcher.
-        if (disposer)
-            disposer->wait();
-        disposer.reset(QThread::create([old = std::shared_ptr<SimpleSettings>(std::move(shown)),
-                                           oldIndex = std::move(shownIndex)]() mutable {
+        const int freeBy = shownReadBy >= 0 ? shownReadBy : 1 - job->readBy;
+        shownReadBy = job->readBy;
+        if (!workers[freeBy])
+            workers[freeBy] = std::make_unique<Worker>();
+        workers[freeBy]->post([old = std::shared_ptr<SimpleSettings>(std::move(shown)),
+                                  oldIndex = std::move(shownIndex)]() mutable {
             oldIndex.reset();
             old.reset();
             malloc_trim(0);
-        }));
-        disposer->start();
+        });
     }
     if (!job->read && contentsView)
         contentsView->forgetProgramsCopy();

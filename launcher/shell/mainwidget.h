@@ -20,7 +20,6 @@ class QCloseEvent;
 class QScreen;
 class QResizeEvent;
 class QShowEvent;
-class QThread;
 class QVBoxLayout;
 class RootWindowColor;
 class ScreenBackdrops;
@@ -149,11 +148,18 @@ private:
     // The Menu key's request for the menu was dropped; its key press follows.
     bool menuRequestDropped = false;
     std::vector<WaitedProcess> pendingCommands;
-    // The reload being read, and whether another was asked for meanwhile.
-    std::unique_ptr<QThread> loader;
+    // Whether a reload is being read, and another was asked for meanwhile.
+    bool loading = false;
     bool reloadAgain = false;
-    // Frees the catalogue a reload replaced.
-    std::unique_ptr<QThread> disposer;
+    // Catalogues are read, in turn, by two threads that last as long as the
+    // window, and freed by the one that read them: each one's memory lies in
+    // the allocator's area of its thread, all of which is free again when
+    // it goes, instead of mixed with the next catalogue's.
+    class Worker;
+    std::unique_ptr<Worker> workers[2];
+    int nextWorker = 0;
+    // Which of them read the catalogue shown (-1: this thread did).
+    int shownReadBy = -1;
 };
 
 // Hands the session to the full desktop; not waited for.
