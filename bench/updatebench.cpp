@@ -13,6 +13,10 @@
 //   search     the first key of a search, until its results are painted;
 //   idle       5.1 s of nothing happening, which hold one of the periodic
 //              checks for installed programs;
+//   launch     a real click (XTEST) on a program's cell of the Play tab,
+//              from the button's release until the X server shows the busy
+//              pointer, as another thread sees it (the program is /bin/true;
+//              each run waits for the pointer to go back);
 //   memory     the resident memory after the first tab change and after
 //              1000 (Tab, through every tab), then after the first reload
 //              and after 100 (--runs is not used).
@@ -34,6 +38,7 @@
 #include "mainapp.h"
 #include "maintabbar.h"
 #include "mainwidget.h"
+#include "viewitem.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -50,10 +55,12 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <functional>
 #include <sys/mount.h>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -152,6 +159,17 @@ void paintNow()
     }
 }
 
+// A connection of its own to the display, for real clicks and the pointer
+// the server shows (defined at the end, away from the toolkit's names);
+// null without XTEST or XFIXES.
+struct PointerProbe;
+PointerProbe* openPointerProbe();
+// The left button pressed or let go at `at` of the screen.
+void click(PointerProbe* probe, QPoint at, bool press);
+// The launcher's busy pointer is the only one of its size. `watching`: asked
+// on the connection of the thread that watches for it.
+bool busyPointerShown(PointerProbe* probe, bool watching);
+
 void pressKey(QWidget* fallback, int key, const QString& text = QString())
 {
     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : fallback;
@@ -219,6 +237,8 @@ int main(int argc, char** argv)
     qunsetenv("XDG_DATA_HOME");
 
     MainApp app(argc, argv);
+    // A connection of its own for the real clicks and the pointer shown.
+    PointerProbe* probe = openPointerProbe();
     PaintWatch watch;
     paintWatch = &watch;
     app.installEventFilter(&watch);
@@ -346,6 +366,55 @@ int main(int argc, char** argv)
                 again(0);
             });
         };
+    } else if (action == "launch") {
+        firstName = secondName = "click to busy pointer on screen";
+        if (!probe) {
+            std::fprintf(stderr, "velk-bench-update: no XFIXES or XTEST on the display\n");
+            return 1;
+        }
+        QObject::connect(&window, &MainWidget::launch, &app, &MainApp::slotLaunch);
+        showTab(QStringLiteral("Play"));
+        next = [&] {
+            // Another program each time (a cell just started is locked for a
+            // while), never the folder that comes first.
+            ViewItem* cell = view->cellAt(1 + step % 6);
+            if (!cell) {
+                app.exit(1);
+                return;
+            }
+            const QPoint at = cell->mapToGlobal(cell->rect().center());
+            click(probe, at, true);
+            // The press first, as a person's finger comes down before it lifts.
+            QElapsedTimer pressed;
+            pressed.start();
+            while (pressed.elapsed() < 30)
+                QApplication::processEvents(QEventLoop::AllEvents, 5);
+            // The pointer on the server is watched from another thread, so that
+            // the launcher's own work after the click does not delay seeing it.
+            std::atomic<qint64> seen { -1 };
+            QElapsedTimer clock;
+            std::thread watch([&] {
+                QElapsedTimer waited;
+                waited.start();
+                while (!busyPointerShown(probe, true) && waited.elapsed() < 2000) { }
+                seen = clock.nsecsElapsed();
+            });
+            const double cpu = threadCpuMs();
+            clock.start();
+            click(probe, at, false);
+            while (seen < 0)
+                QApplication::processEvents(QEventLoop::AllEvents, 1);
+            watch.join();
+            Figures& figures = step % 2 == 0 ? first : second;
+            figures.wall.push_back(double(seen) / 1e6);
+            figures.cpu.push_back(threadCpuMs() - cpu);
+            // The pointer goes back when the start times out (no window comes).
+            QElapsedTimer back;
+            back.start();
+            while (busyPointerShown(probe, false) && back.elapsed() < 5000)
+                QApplication::processEvents(QEventLoop::AllEvents, 10);
+            again(300);
+        };
     } else if (action == "memory") {
         // Kept apart from the timed actions: nothing is timed here.
         tabs = [&] {
@@ -420,3 +489,48 @@ int main(int argc, char** argv)
     std::printf("resident memory: %.1f MiB after start, %.1f MiB after the runs\n", startMiB, residentMiB());
     return 0;
 }
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
+
+namespace {
+
+struct PointerProbe {
+    Display* display = nullptr;
+    Display* watch = nullptr;
+};
+
+PointerProbe* openPointerProbe()
+{
+    Display* display = XOpenDisplay(nullptr);
+    Display* watch = XOpenDisplay(nullptr);
+    int event = 0;
+    int error = 0;
+    int major = 0;
+    int minor = 0;
+    if (!display || !watch || !XFixesQueryExtension(display, &event, &error)
+        || !XTestQueryExtension(display, &event, &error, &major, &minor))
+        return nullptr;
+    return new PointerProbe { display, watch };
+}
+
+void click(PointerProbe* probe, QPoint at, bool press)
+{
+    if (press)
+        XTestFakeMotionEvent(probe->display, -1, at.x(), at.y(), CurrentTime);
+    XTestFakeButtonEvent(probe->display, 1, press ? True : False, CurrentTime);
+    XSync(probe->display, False);
+}
+
+bool busyPointerShown(PointerProbe* probe, bool watching)
+{
+    XFixesCursorImage* image = XFixesGetCursorImage(watching ? probe->watch : probe->display);
+    if (!image)
+        return false;
+    const bool busy = image->width == 22 && image->height == 19;
+    XFree(image);
+    return busy;
+}
+
+} // namespace

@@ -106,6 +106,10 @@ bool MainApp::x11EventFilter(void* xcbEvent)
 namespace {
 
 constexpr qsizetype maxAnnouncedDescription = 1024;
+// How long the busy pointer waits for a program that reports its start, and
+// for one that does not.
+constexpr int longTimeoutMs = 20000;
+constexpr int shortTimeoutMs = 2000;
 
 } // namespace
 
@@ -149,9 +153,25 @@ void MainApp::slotLaunch(ApplicationItem* _pItem)
                 sn_launcher_context_set_wmclass(
                     launcherContext, _pItem->startupWMClass.toLatin1().constData());
             sn_launcher_context_initiate(launcherContext, name.constData(), name.constData(), 0);
-            // Xlib buffers the announcement; it must reach the server before the
-            // application can report completion, or the report is dropped as
-            // unknown and the busy pointer hangs until its timeout.
+            // The pointer turns busy with the click: the monitor's report of the
+            // start comes back through the X server only after the program has
+            // been forked, a frame or more later. Should the report never come,
+            // the pointer goes back after the shortest timeout.
+            ++announcedStarts;
+            if (!busyCursorShown) {
+                QApplication::setOverrideCursor(busyCursor());
+                busyCursorShown = true;
+            }
+            QTimer::singleShot(shortTimeoutMs, this, [this] {
+                if (announcedStarts > 0) {
+                    --announcedStarts;
+                    restoreCursorWhenIdle();
+                }
+            });
+            // Xlib buffers the announcement (and the toolkit the pointer, on the
+            // same connection); it must reach the server before the application
+            // can report completion, or the report is dropped as unknown and the
+            // busy pointer hangs until its timeout.
             XFlush(display);
             // Every live monitor reports every start; keeping only the newest
             // one tracks each start once, with the timeout of the latest launch.
@@ -169,6 +189,8 @@ void MainApp::slotLaunch(ApplicationItem* _pItem)
 
 void MainApp::startupInitiated(SnStartupSequence* sequence, bool longTimeout)
 {
+    if (announcedStarts > 0)
+        --announcedStarts;
     if (pendingStartups.isEmpty() && !busyCursorShown) {
         QApplication::setOverrideCursor(busyCursor());
         busyCursorShown = true;
@@ -176,7 +198,7 @@ void MainApp::startupInitiated(SnStartupSequence* sequence, bool longTimeout)
     auto* timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, &MainApp::slotTimeout);
     timer->setSingleShot(true);
-    timer->start(longTimeout ? 20000 : 2000);
+    timer->start(longTimeout ? longTimeoutMs : shortTimeoutMs);
     pendingStartups.append({ sequence, timer });
 }
 
@@ -211,7 +233,7 @@ void MainApp::slotTimeout()
 
 void MainApp::restoreCursorWhenIdle()
 {
-    if (pendingStartups.isEmpty() && busyCursorShown) {
+    if (pendingStartups.isEmpty() && announcedStarts == 0 && busyCursorShown) {
         QApplication::restoreOverrideCursor();
         busyCursorShown = false;
     }

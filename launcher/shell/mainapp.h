@@ -63,5 +63,7 @@ private:
     SnMonitorContext* monitorContext = nullptr;
     QList<PendingStartup> pendingStartups;
     bool busyCursorShown = false;
+    // Starts announced whose report has not come back from the X server yet.
+    int announcedStarts = 0;
     QSocketNotifier* reloadNotifier = nullptr;
 };
