@@ -26,5 +26,8 @@ struct CategoryItem {
     // Never null, so every walk may step into it without a test.
     std::unique_ptr<CategoryContents> contents;
     bool isFavorite = false;
+    // Whether the launcher's view showed it, as its availability check last
+    // found; that check's stamp of when (0: not yet).
     bool shown = false;
+    quint64 shownStamp = 0;
 };

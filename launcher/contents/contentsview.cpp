@@ -580,9 +580,15 @@ void ContentsView::findEntries()
     }
     availability.refresh();
     const quint64 version = availability.version();
-    const auto look = [this](const std::vector<std::unique_ptr<CategoryItem>>& list) {
+    // An entry told at this version, when no folder had changed since, has
+    // the same answer now: a tab visited again is not looked up entry by
+    // entry.
+    const auto look = [this, stamp = version + 1](const std::vector<std::unique_ptr<CategoryItem>>& list) {
         for (const auto& item : list) {
-            item->shown = availability.isAvailable(*item);
+            if (item->shownStamp != stamp) {
+                item->shown = availability.isAvailable(*item);
+                item->shownStamp = stamp;
+            }
             if (item->shown)
                 entries.push_back(item.get());
         }
