@@ -4,6 +4,7 @@
 #include "catalogueops.h"
 #include "categorycontents.h"
 #include "categoryitem.h"
+#include "launchable.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -91,22 +92,43 @@ bool EntryAvailability::exists(const QString& path)
     const int slash = path.lastIndexOf(QLatin1Char('/'));
     const QString name = path.mid(slash + 1);
     // Only plain names in an absolute folder are looked up in a listing.
-    if (slash <= 0 || name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) {
+    if (slash <= 0 || !isPlainName(name)) {
         ++changes;
         return QFileInfo::exists(path);
     }
-    Listing& folder = listing(path.left(slash));
+    return existsIn(path.left(slash), name, path);
+}
+
+bool EntryAvailability::isPlainName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..");
+}
+
+bool EntryAvailability::existsIn(const QString& folderPath, const QString& name, const QString& path)
+{
+    Listing& folder = listing(folderPath);
     if (folder.missing)
         return false;
     if (!folder.usable || folder.links.contains(name)) {
         ++changes;
-        return QFileInfo::exists(path);
+        return QFileInfo::exists(path.isNull() ? folderPath + QLatin1Char('/') + name : path);
     }
     return folder.names.contains(name);
 }
 
 bool EntryAvailability::isAvailable(const CategoryItem& item)
 {
+    // Most entries name a desktop entry right in the applications folder:
+    // asked for thousands of them, without making each one's path.
+    if (!item.isFolder && !item.shortcut.isEmpty() && !item.shortcut.contains(QLatin1Char('/'))
+        && isPlainName(item.shortcut)) {
+        static const QString applications = [] {
+            const QString folder = desktopEntryPath(QString());
+            return folder.endsWith(QLatin1Char('/')) ? folder.chopped(1) : folder;
+        }();
+        if (applications.startsWith(QLatin1Char('/')) && applications.size() > 1)
+            return existsIn(applications, item.shortcut, QString());
+    }
     return ::isAvailable(item, [this](const QString& path) { return exists(path); });
 }
 

@@ -55,6 +55,9 @@ private:
         QSet<QString> links; // looked up one by one: they may dangle
     };
     Listing& listing(const QString& folder);
+    static bool isPlainName(const QString& name);
+    // `name` in `folder`, whose path is `path` (made when needed if null).
+    bool existsIn(const QString& folder, const QString& name, const QString& path);
     bool readListing(const QString& folder, Listing& listing) const;
 
     std::chrono::milliseconds settleTime;
