@@ -72,16 +72,22 @@ if [ $status = 0 ]; then
         echo "Thread CPU time of the GUI thread from the event to the end of the paint that follows,"
         echo "median of 20 (wall-clock median in brackets). update: one program installed (a desktop entry"
         echo "renamed into place) or removed, through the catalogue watcher; reload: a reload with nothing"
-        echo "changed; folder: opened (after the double-click wait) and closed; search: first key and Escape."
+        echo "changed; folder: opened (after the double-click wait) and closed; search: first key and Escape;"
+        echo "idle: 5.1 s in which nothing happens but one periodic check for installed programs (median of 4);"
+        echo "launch: a real click on a program's cell until the X server shows the busy pointer (there the"
+        echo "wall-clock figure is the one that counts). Memory: resident, after the first tab change and after"
+        echo "1000, after the first reload and after 100 (each reload's figure once the catalogue before is freed)."
         echo
         header="| | $(tr , '\n' <<<"$sizes" | sed 's/$/ entries/' | paste -sd '|' | sed 's/|/ | /g') |"
         echo "$header"
         echo "|---|$(tr , '\n' <<<"$sizes" | sed 's/.*/---/' | paste -sd '|')|"
-        for action in update reload tab highlight folder search; do
+        for action in update reload tab highlight folder search idle launch; do
             declare -A row=()
             names=()
+            runs=10
+            [ "$action" = idle ] && runs=2
             for n in ${sizes//,/ }; do
-                out=$("$build/bench/velk-bench-update" --runs 10 --entries "$n" --action "$action" 2>/dev/null) || continue
+                out=$("$build/bench/velk-bench-update" --runs $runs --entries "$n" --action "$action" 2>/dev/null) || continue
                 while IFS= read -r line; do
                     case "$line" in
                         *" runs)") what=${line% (*} ;;
@@ -105,6 +111,14 @@ if [ $status = 0 ]; then
             fi
             unset row
         done
+        line="| memory over use (tab changes; reloads) |"
+        for n in ${sizes//,/ }; do
+            out=$("$build/bench/velk-bench-update" --entries "$n" --action memory 2>/dev/null) || out=
+            tabs=$(sed -n 's/^tab changes: .*(\(.*\))$/\1/p' <<<"$out")
+            reloads=$(sed -n 's/^reloads: .*(\(.*\))$/\1/p' <<<"$out")
+            line+=" ${tabs:-–}; ${reloads:-–} |"
+        done
+        echo "$line"
     } >>"$build/bench-report.md"
 fi
 [ $status = 0 ] && echo "report: $build/bench-report.md"

@@ -59,6 +59,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <sched.h>
 #include <sys/mount.h>
 #include <thread>
 #include <utility>
@@ -226,9 +227,12 @@ int main(int argc, char** argv)
     const BenchCatalogue catalogue(work.path(), entries);
     if (!work.isValid() || !catalogue.generate() || !prepareLayout(catalogue))
         return 1;
-    if (mount(QFile::encodeName(catalogue.applicationsDir()).constData(), "/usr/share/applications", nullptr,
-            MS_BIND, nullptr)
-        != 0) {
+    // In a mount namespace of its own, so that the folder is the system's
+    // again once the run ends (its catalogue is gone then), for the next run.
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+        || mount(QFile::encodeName(catalogue.applicationsDir()).constData(), "/usr/share/applications",
+               nullptr, MS_BIND, nullptr)
+            != 0) {
         std::perror("velk-bench-update: mount");
         return 1;
     }

@@ -162,12 +162,15 @@ void MainApp::slotLaunch(ApplicationItem* _pItem)
                 QApplication::setOverrideCursor(busyCursor());
                 busyCursorShown = true;
             }
-            QTimer::singleShot(shortTimeoutMs, this, [this] {
-                if (announcedStarts > 0) {
-                    --announcedStarts;
+            if (!announcementTimer) {
+                announcementTimer = new QTimer(this);
+                announcementTimer->setSingleShot(true);
+                connect(announcementTimer, &QTimer::timeout, this, [this] {
+                    announcedStarts = 0;
                     restoreCursorWhenIdle();
-                }
-            });
+                });
+            }
+            announcementTimer->start(shortTimeoutMs);
             // Xlib buffers the announcement (and the toolkit the pointer, on the
             // same connection); it must reach the server before the application
             // can report completion, or the report is dropped as unknown and the
@@ -189,8 +192,8 @@ void MainApp::slotLaunch(ApplicationItem* _pItem)
 
 void MainApp::startupInitiated(SnStartupSequence* sequence, bool longTimeout)
 {
-    if (announcedStarts > 0)
-        --announcedStarts;
+    if (announcedStarts > 0 && --announcedStarts == 0 && announcementTimer)
+        announcementTimer->stop();
     if (pendingStartups.isEmpty() && !busyCursorShown) {
         QApplication::setOverrideCursor(busyCursor());
         busyCursorShown = true;

@@ -63,7 +63,9 @@ private:
     SnMonitorContext* monitorContext = nullptr;
     QList<PendingStartup> pendingStartups;
     bool busyCursorShown = false;
-    // Starts announced whose report has not come back from the X server yet.
+    // Starts announced whose report has not come back from the X server yet,
+    // and how long the busy pointer waits for them.
     int announcedStarts = 0;
+    QTimer* announcementTimer = nullptr;
     QSocketNotifier* reloadNotifier = nullptr;
 };

@@ -110,8 +110,9 @@ void TestMainApp::cleanup()
         if (timer->isActive() && timer->isSingleShot())
             timer->start(0);
     QTRY_COMPARE(MainApp::instance()->pendingStartupCount(), 0);
+    // A start announced but not yet reported back ends by its timer too.
     QVERIFY(QGuiApplication::overrideCursor());
-    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::CrossCursor);
+    QTRY_COMPARE(QGuiApplication::overrideCursor()->shape(), Qt::CrossCursor);
     QGuiApplication::restoreOverrideCursor();
     QVERIFY(!QGuiApplication::overrideCursor());
 }
