@@ -354,6 +354,19 @@ void Runner::timedRun(Subject& subject, bool session)
             ok = probe.waitFor(i % 2 ? subject.second : subject.first, 30000);
             if (ok)
                 report.add(key, BenchReport::TabChange, ms(clock));
+            if (!ok && !shots.isEmpty()) {
+                // What came instead, beside what was waited for, for whoever looks.
+                const ScreenProbe::Frame now = probe.grab();
+                const ScreenProbe::Frame& wanted = i % 2 ? subject.second : subject.first;
+                for (const auto& [frame, name] :
+                    { std::pair { &now, "lost" }, std::pair { &wanted, "wanted" } })
+                    QImage(reinterpret_cast<const uchar*>(frame->data()), probe.frameWidth(),
+                        probe.frameHeight(), QImage::Format_RGB32)
+                        .save(QStringLiteral("%1/%2-tab-%3.png").arg(shots, key, QLatin1String(name)));
+                const QRect where = probe.difference(now, wanted);
+                std::fprintf(stderr, "velk-bench: %s: tab change %d differs at %d,%d %dx%d\n",
+                    qPrintable(key), i, where.x(), where.y(), where.width(), where.height());
+            }
             if (ok && trace)
                 std::fprintf(
                     stderr, "velk-bench: %s: tab change %d: %.2f ms\n", qPrintable(key), i, ms(clock));
