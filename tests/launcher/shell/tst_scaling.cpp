@@ -272,6 +272,22 @@ public:
     qint64 pid() const { return process.processId(); }
     bool keys(const QStringList& keys)
     {
+        // Keys sent before the window has the input focus are lost: a slow
+        // build (the sanitizers) shows the window a while before that.
+        const QByteArray window = runOn(display, QStringLiteral("xdotool"),
+            { "search", "--sync", "--onlyvisible", "--pid", QString::number(pid()), "--name",
+                "^VelkLauncher$" })
+                                      .split('\n')
+                                      .value(0)
+                                      .trimmed();
+        if (window.isEmpty()
+            || !QTest::qWaitFor(
+                [&] {
+                    return runOn(display, QStringLiteral("xdotool"), { "getwindowfocus" }).trimmed()
+                        == window;
+                },
+                20000))
+            return false;
         for (const QString& key : keys)
             if (!pressKey(display, key))
                 return false;
