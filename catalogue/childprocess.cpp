@@ -95,6 +95,20 @@ pid_t spawn(const char* path, const char* const argv[], const ChildSetup& setup)
     return Spawn(path, argv, setup).start();
 }
 
+ChildEnd pollEnd(pid_t pid)
+{
+    int status = 0;
+    pid_t waited;
+    do {
+        waited = ::waitpid(pid, &status, WNOHANG);
+    } while (waited < 0 && errno == EINTR);
+    if (waited == 0)
+        return ChildEnd::running;
+    if (waited < 0)
+        return ChildEnd::unknown;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ChildEnd::succeeded : ChildEnd::failed;
+}
+
 } // namespace ChildProcess
 
 WaitedProcess::WaitedProcess(WaitedProcess&& other) noexcept

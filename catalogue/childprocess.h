@@ -60,6 +60,11 @@ private:
 // Spawn(path, argv, setup).start().
 pid_t spawn(const char* path, const char* const argv[], const ChildSetup& setup = {});
 
+// How a started child stands, asked without waiting; an ended one is reaped.
+// unknown: someone else reaped it (ECHILD), so how it ended cannot be told.
+enum class ChildEnd { running, succeeded, failed, unknown };
+ChildEnd pollEnd(pid_t pid);
+
 } // namespace ChildProcess
 
 // A program the caller waits for, started without the overhead of system()

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "siterules.h"
 
+#include "plaintext.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -59,21 +61,7 @@ const Key* findKey(const std::string& name)
     return nullptr;
 }
 
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
-}
-
-std::string trimmed(const std::string& text)
-{
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && isSpace(text[begin]))
-        ++begin;
-    while (end > begin && isSpace(text[end - 1]))
-        --end;
-    return text.substr(begin, end - begin);
-}
+using PlainText::trimmed;
 
 bool startsWith(const std::string& text, const char* prefix)
 {

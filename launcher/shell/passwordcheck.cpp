@@ -169,16 +169,12 @@ bool PasswordCheck::start(const QByteArray& password)
 
 void PasswordCheck::poll()
 {
-    int status = 0;
-    pid_t waited;
-    do {
-        waited = ::waitpid(pid, &status, WNOHANG);
-    } while (waited < 0 && errno == EINTR);
-    if (waited == 0)
+    const ChildProcess::ChildEnd end = ChildProcess::pollEnd(pid);
+    if (end == ChildProcess::ChildEnd::running)
         return;
     pid = -1;
-    // ECHILD: someone else reaped the checker, so its answer is unknown.
-    finish(waited > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // A checker reaped by someone else gave no answer that can be trusted.
+    finish(end == ChildProcess::ChildEnd::succeeded);
 }
 
 void PasswordCheck::overrun()

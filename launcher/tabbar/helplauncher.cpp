@@ -13,9 +13,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
-#include <cerrno>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -55,16 +53,12 @@ private:
     {
         if (pid < 0)
             return;
-        int status = 0;
-        pid_t waited;
-        do {
-            waited = ::waitpid(pid, &status, WNOHANG);
-        } while (waited < 0 && errno == EINTR);
-        if (waited == 0)
+        const ChildProcess::ChildEnd end = ChildProcess::pollEnd(pid);
+        if (end == ChildProcess::ChildEnd::running)
             return;
         pid = -1;
-        // ECHILD: reaped elsewhere, its end unknown; nothing to tell then.
-        if (waited > 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+        // Reaped elsewhere, its end unknown: nothing to tell then.
+        if (end == ChildProcess::ChildEnd::failed)
             Q_EMIT failed();
         deleteLater();
     }

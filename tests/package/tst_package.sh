@@ -175,6 +175,22 @@ case "$(in_root dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null)" in
         [ -d "$lower/opt" ] && mkdir -p -m 755 "$root/opt"
         ;;
 esac
+# What a hand installation (make install, cmake --install) left of the
+# package's paths belongs to no package, and a fresh machine has none of it:
+# left in place, the purge would take the site files it finds in /etc/velk.
+dpkg-deb -c "$deb" | awk '{ print $6 }' | sed -e 's|^\./|/|' -e 's|/$||' -e '/^$/d' >"$work/contents"
+mapfile -t paths <"$work/contents"
+in_root dpkg-query -S "${paths[@]}" 2>&1 >/dev/null |
+    sed -n 's/^dpkg-query: no path found matching pattern //p' | sort -r |
+    while IFS= read -r path; do
+        # Deepest first, so a folder is left once it holds nothing but what went.
+        if [ -d "$root$path" ] && [ ! -L "$root$path" ]; then
+            rmdir "$root$path" 2>/dev/null || true
+        elif [ -e "$root$path" ] || [ -L "$root$path" ]; then
+            rm -f "$root$path" || abort "cannot remove the hand-installed $path in the throw-away root"
+        fi
+    done
+[ -d "$lower/opt" ] && mkdir -p -m 755 "$root/opt"
 unmount_root
 base=$work/layers/base/upper:$lower
 
@@ -202,7 +218,6 @@ debname=$(basename "$deb")
 
 # What of the package's paths the root had before, so that removal can be
 # told apart from paths that belong to others as well.
-dpkg-deb -c "$deb" | awk '{ print $6 }' | sed -e 's|^\./|/|' -e 's|/$||' -e '/^$/d' >"$work/contents"
 declare -A existed=()
 note_existing() {
     existed=()

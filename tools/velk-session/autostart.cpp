@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "autostart.h"
 
+#include "plaintext.h"
 #include "programlookup.h"
 
 #include <algorithm>
@@ -18,14 +19,7 @@ constexpr std::streamsize maxEntrySize = 1024 * 1024;
 
 using Keys = std::map<std::string, std::string>;
 
-std::string trimmed(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
+using PlainText::trimmed;
 
 // The escapes of string values in desktop entries (freedesktop Desktop Entry).
 std::string unescaped(const std::string& value)

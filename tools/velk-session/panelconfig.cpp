@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "panelconfig.h"
 
+#include "plaintext.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -11,14 +13,7 @@ namespace {
 
 constexpr double largestScale = 4;
 
-std::string trimmed(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
+using PlainText::trimmed;
 
 // A positive finite number, the whole of `text`; 0 otherwise.
 double number(const std::string& text)
