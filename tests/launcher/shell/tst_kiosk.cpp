@@ -55,6 +55,18 @@ unsigned long activeWindow()
     return active.readAllStandardOutput().trimmed().toULong();
 }
 
+// The program has the keyboard and keeps it. While the session control's
+// menu is up the active window stays what it was; once the menu goes, the
+// toolkit hands the focus to the page for a moment before the launcher gives
+// it to the program, so a single look can see the old answer.
+bool programKeepsTheFocus(unsigned long program)
+{
+    if (activeWindow() != program)
+        return false;
+    QTest::qWait(300);
+    return activeWindow() == program;
+}
+
 } // namespace
 
 class TestKiosk : public QObject {
@@ -236,7 +248,7 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(!control->menu()->isVisible() && !control->pendingDialog(), 20000);
         }
         if (!fluxbox)
-            QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), quiz, 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(programKeepsTheFocus(quiz), 20000);
         XSupport::pressKey("l", { "Super_L" });
         if (lock) {
             QTRY_VERIFY_WITH_TIMEOUT(locker->isLocked(), 20000);
