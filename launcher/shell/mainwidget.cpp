@@ -269,6 +269,7 @@ void MainWidget::finishCommands()
 
 void MainWidget::connectViews()
 {
+    connect(tabBar, &QTabBar::currentChanged, this, &MainWidget::refreshSessionControl);
     connect(tabBar, &MainTabBar::tabChanged, contentsView, &ContentsView::slotTabChanged);
     connect(contentsView, &ContentsView::nextTab, tabBar, &MainTabBar::slotNextTab);
     connect(contentsView, &ContentsView::launchHelp, tabBar, &MainTabBar::slotLaunchHelp);
@@ -533,6 +534,18 @@ void MainWidget::followWorkArea()
     }
     layout->setContentsMargins(work.left() - all.left(), qMax(0, work.top() - all.top() - strut),
         all.right() - work.right(), all.bottom() - work.bottom());
+}
+
+// The control lies over the tab bar's strip, and the bar repaints itself at
+// once when its tab changes. Painting the bar alone, the toolkit leaves out a
+// sibling lying over it when the bar was moved since it last painted on its
+// own (it takes a moved widget for one that nothing overlaps), and the control
+// would be gone from the screen. Marked for painting as the tab changes, just
+// before that repaint, the control is painted with the bar, in their order.
+void MainWidget::refreshSessionControl()
+{
+    if (sessionControl && sessionControl->isVisible())
+        sessionControl->update();
 }
 
 void MainWidget::placeSessionControl()

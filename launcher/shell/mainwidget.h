@@ -100,6 +100,7 @@ private:
     // the top right of a kiosk's page); shown only where the site offers
     // any of its entries.
     void placeSessionControl();
+    void refreshSessionControl();
     // The lock and session keys, the idle lock, for the launcher and a kiosk.
     void startSessionKeys();
     // Where the programs' windows lie, in the server's pixels.

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QScreen>
@@ -89,6 +90,7 @@ private Q_SLOTS:
     void sessionHelpersOnlyWhereInstalled();
     void installedSessionHelpersLearnTheDesktopIsUp();
     void sessionControlStandsLeftOfHelp();
+    void sessionControlStaysDrawnOverTabChanges();
     void programsOverTheGridStepAsideFirst_data();
     void programsOverTheGridStepAsideFirst();
     void theDesktopKeyShowsTheDesktop();
@@ -229,6 +231,38 @@ void TestMainWidget::sessionControlStandsLeftOfHelp()
     QTRY_VERIFY(control->geometry().right() < bar->mapTo(window, QPoint(bar->helpAreaLeft(), 0)).x());
     QVERIFY(control->geometry().right() >= bar->mapTo(window, QPoint(bar->helpAreaLeft(), 0)).x() - 8);
     QVERIFY(window->screenLocker());
+}
+
+// The control lies over the tab bar's strip: a tab chosen with the pointer
+// repaints the bar, and the control must still be seen on the screen after it.
+void TestMainWidget::sessionControlStaysDrawnOverTabChanges()
+{
+    MainWidget* window = startWindow();
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window, 20000));
+    MainTabBar* bar = window->mainTabBar();
+    const SessionControl* control = window->mainSessionControl();
+    QVERIFY(control && control->isVisible());
+    QVERIFY(bar->count() >= 2);
+    const QRect shown(control->mapToGlobal(QPoint(0, 0)), control->size());
+    const auto onScreen = [&] { return XSupport::grabScreen().copy(shown); };
+    // What the control looks like at rest, once it has reached the screen.
+    QImage atRest;
+    QTRY_VERIFY_WITH_TIMEOUT((atRest = onScreen()) == onScreen() && !atRest.isNull(), 10000);
+    const QImage barAlone = [&] {
+        QImage picture(shown.size(), QImage::Format_RGB32);
+        QPainter painter(&picture);
+        bar->render(&painter, QPoint(), QRegion(QRect(bar->mapFrom(window, control->pos()), shown.size())));
+        return picture;
+    }();
+    QVERIFY2(
+        atRest.convertToFormat(QImage::Format_RGB32) != barAlone, "the control draws nothing of its own");
+
+    for (int tab : { 1, 0, 1 }) {
+        XSupport::click(bar->mapToGlobal(bar->tabRect(tab).center()));
+        QTRY_COMPARE_WITH_TIMEOUT(bar->currentIndex(), tab, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(onScreen(), atRest, 5000);
+    }
 }
 
 namespace {

@@ -382,7 +382,9 @@ void TestVelkLauncher::oddShortcutsNeitherBlockNorGrow()
 void TestVelkLauncher::hostilePicturesNeitherBlockNorCrash_data()
 {
     // Where the FIFO or the hostile SVG goes; "@" in the name is the fixture
-    // folder, "~" the icon theme folder in the user's home.
+    // folder, "~" the icon theme folder in the user's home, "%" the data
+    // folder (where a cell's picture is read from, even when the layout
+    // writes its path as an absolute one).
     QTest::addColumn<QString>("place");
     QTest::addColumn<QByteArray>("content"); // "<fifo>", or an SVG; "@" in it is the place itself
     const QByteArray fifo = "<fifo>";
@@ -392,7 +394,7 @@ void TestVelkLauncher::hostilePicturesNeitherBlockNorCrash_data()
     QTest::newRow("tab background a FIFO") << "@/background.png" << fifo;
     QTest::newRow("bar background a FIFO") << "@/bar.png" << fifo;
     QTest::newRow("folder bar background a FIFO") << "@/folderbar.png" << fifo;
-    QTest::newRow("cell picture a FIFO") << "@/cell.png" << fifo;
+    QTest::newRow("cell picture a FIFO") << "%/velk-hostile-cell.png" << fifo;
     QTest::newRow("theme picture a FIFO") << "~/48x48/apps/velk-hostile.png" << fifo;
     QTest::newRow("theme SVG a FIFO") << "~/scalable/apps/velk-hostile.svg" << fifo;
     QTest::newRow("theme index a FIFO") << "~/index.theme" << fifo;
@@ -416,11 +418,14 @@ void TestVelkLauncher::hostilePicturesNeitherBlockNorCrash()
     QFETCH(QByteArray, content);
     const QString fixture = QStringLiteral("/tmp/hostile");
     const QString theme = QDir::homePath() + QStringLiteral("/.icons/hicolor");
+    const QString cellPicture = Paths::dataFile(QStringLiteral("velk-hostile-cell.png"));
     QDir(fixture).removeRecursively();
     QDir(QDir::homePath() + QStringLiteral("/.icons")).removeRecursively();
+    QFile::remove(cellPicture);
     auto cleanup = qScopeGuard([&] {
         QDir(fixture).removeRecursively();
         QDir(QDir::homePath() + QStringLiteral("/.icons")).removeRecursively();
+        QFile::remove(cellPicture);
     });
     QVERIFY(Fixture::makeEndlessFile(fixture + QStringLiteral("/fifo"), "<fifo>"));
     Fixture::writeFile(theme + QStringLiteral("/index.theme"),
@@ -431,7 +436,9 @@ void TestVelkLauncher::hostilePicturesNeitherBlockNorCrash()
         "[Desktop Entry]\nName=App\nExec=true\nIcon=velk-hostile\n");
 
     QString path = place;
-    path.replace(QLatin1Char('@'), fixture).replace(QLatin1Char('~'), theme);
+    path.replace(QLatin1Char('@'), fixture)
+        .replace(QLatin1Char('~'), theme)
+        .replace(QLatin1Char('%'), QLatin1String(Paths::dataDir));
     QFile::remove(path);
     if (content == "<fifo>")
         QVERIFY(Fixture::makeEndlessFile(path, content));
@@ -447,8 +454,10 @@ void TestVelkLauncher::hostilePicturesNeitherBlockNorCrash()
             + "/background.png\"><name lang=\"en\">Work</name></simplecat>\n"
               "<folder simplecat=\"Work\" id=\"f\"><name lang=\"en\">Folder</name></folder>\n"
               "<parcel simplecat=\"Work\" shortcut=\""
-            + f + "/app.desktop\"/>\n<parcel simplecat=\"Work\" shortcut=\"debian-xterm.desktop\" icon=\"" + f
-            + "/cell.png\"/>\n<parcel simplecat=\"Work/f\" shortcut=\"debian-xterm.desktop\"/></layout>\n");
+            + f
+            + "/app.desktop\"/>\n<parcel simplecat=\"Work\" shortcut=\"debian-xterm.desktop\" "
+              "icon=\"velk-hostile-cell.png\"/>\n<parcel simplecat=\"Work/f\" "
+              "shortcut=\"debian-xterm.desktop\"/></layout>\n");
     QFile::remove(loadLog);
     QFile::remove(QStringLiteral("/tmp/gate"));
 
