@@ -148,10 +148,10 @@ void LayoutChecker::summariseFacts(const QString& layoutFile)
                 .arg(filledContents)
                 .arg(filledPrograms));
     sum(ignoredGroups,
-        "one desktop entry has groups besides [Desktop Entry], which the launcher ignores (--verbose names "
-        "them)",
-        "%1 desktop entries have groups besides [Desktop Entry], which the launcher ignores (--verbose names "
-        "them)");
+        "one desktop entry has groups besides [Desktop Entry] and its actions, which the launcher ignores "
+        "(--verbose names them)",
+        "%1 desktop entries have groups besides [Desktop Entry] and their actions, which the launcher "
+        "ignores (--verbose names them)");
 }
 
 void LayoutChecker::tabLoaded(const SimpleCategory& tab, int line)
@@ -263,10 +263,18 @@ void LayoutChecker::checkCell(
             report(file, line, tr("entry \"%1\" gets no cell: desktop entry %2: %3").arg(name, path, reason));
             return;
         }
+        // The actions the entry lists are read from their groups and offered
+        // in the cell's menu; only the other groups go unread.
+        const auto offered = [&](const QString& group) {
+            const QLatin1String prefix("Desktop Action ");
+            return group.startsWith(prefix)
+                && std::any_of(entry->actions.begin(), entry->actions.end(),
+                    [&](const DesktopAction& action) { return action.id == group.mid(prefix.size()); });
+        };
         QStringList groups;
         for (const QString& key : entry->ignoredKeys) {
             const QString group = key.section(QStringLiteral(": "), 0, 0);
-            if (!groups.contains(group))
+            if (!groups.contains(group) && !offered(group))
                 groups << group;
         }
         if (!groups.isEmpty() && !verboseOutput)
@@ -278,7 +286,9 @@ void LayoutChecker::checkCell(
                     keys << key.section(QStringLiteral(": "), 1);
             }
             fact(Fact::IgnoredGroups, file, line,
-                tr("entry \"%1\": [%2] in its desktop entry is ignored (%3): only [Desktop Entry] counts")
+                tr("entry \"%1\": [%2] in its desktop entry is ignored (%3): only [Desktop Entry] and the "
+                   "actions "
+                   "it lists count")
                     .arg(name, group, keys.join(QStringLiteral(", "))));
         }
     }

@@ -149,10 +149,12 @@ private Q_SLOTS:
             << QByteArray("<parcel simplecat='T' shortcut='fifo.desktop'/>") << QByteArray()
             << QStringList { ":3: entry \"fifo.desktop\" gets no cell: desktop entry "
                              "/usr/share/applications/fifo.desktop: not a regular file" };
-        QTest::newRow("action group: a note, no problem")
+        QTest::newRow("action group the entry does not list: a note, no problem")
             << QByteArray("<parcel simplecat='T' shortcut='d.desktop'/>") << QByteArray()
             << QStringList { ":3: note: entry \"d.desktop\": [Desktop Action new] in its desktop entry is "
-                             "ignored (Name, Exec): only [Desktop Entry] counts" };
+                             "ignored (Name, Exec): only [Desktop Entry] and the actions it lists count" };
+        QTest::newRow("actions the entry lists are offered: nothing to say")
+            << QByteArray("<parcel simplecat='T' shortcut='e.desktop'/>") << QByteArray() << QStringList {};
         QTest::newRow("favourite matching nothing")
             << QByteArray(
                    "<simplecat id='Favorites' icon='t.png'/><parcel simplecat='T' shortcut='a.desktop'/>")
@@ -191,6 +193,9 @@ private Q_SLOTS:
         Fixture::writeFile("/usr/share/applications/d.desktop",
             "[Desktop Entry]\nName=D\nIcon=" + QFile::encodeName(dataFile("t.png"))
                 + "\n[Desktop Action new]\nName=New\nExec=d --new\n");
+        Fixture::writeFile("/usr/share/applications/e.desktop",
+            "[Desktop Entry]\nName=E\nActions=new;\nIcon=" + QFile::encodeName(dataFile("t.png"))
+                + "\n[Desktop Action new]\nName=New\nExec=e --new\n");
         if (!QFileInfo::exists("/usr/share/applications/fifo.desktop"))
             QVERIFY(Fixture::makeEndlessFile("/usr/share/applications/fifo.desktop", "<fifo>"));
 
