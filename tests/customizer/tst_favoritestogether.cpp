@@ -28,6 +28,8 @@
 #include <QSet>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 QString home()
@@ -95,16 +97,25 @@ QSet<QString> onDisk()
     return names;
 }
 
+// Top-level windows on the screen: a menu that was put away may keep its
+// window a while, unmapped, so only shown ones count.
+qsizetype shownWindows()
+{
+    const QList<unsigned long> windows = XSupport::stackingOrder();
+    return std::count_if(windows.begin(), windows.end(), XSupport::isViewable);
+}
+
 // The Menu key, until the launcher's menu is there (a popup is a window of
 // its own on top of the others). Keys that come while the launcher is still
-// building its grid are lost, hence the tries.
-bool openMenu(int tries = 1)
+// building its grid (after a change of the favourites, it reads them again)
+// are lost, hence the tries.
+bool openMenu(int tries = 3)
 {
-    const qsizetype before = XSupport::stackingOrder().size();
+    const qsizetype before = shownWindows();
     for (int n = 0; n < tries; ++n) {
         XSupport::pressKey("Menu");
         // A slow build (the sanitizers) may take seconds over the first menu.
-        if (QTest::qWaitFor([&] { return XSupport::stackingOrder().size() > before; }, 10000))
+        if (QTest::qWaitFor([&] { return shownWindows() > before; }, 10000))
             return true;
     }
     return false;

@@ -115,6 +115,13 @@ QList<unsigned long> stackingOrder()
     return order;
 }
 
+bool isViewable(unsigned long window)
+{
+    Display* dpy = display();
+    XWindowAttributes attributes {};
+    return dpy && XGetWindowAttributes(dpy, window, &attributes) && attributes.map_state == IsViewable;
+}
+
 unsigned long topLevelFrame(unsigned long window)
 {
     Display* dpy = display();

@@ -31,6 +31,8 @@ QRect frameGeometry(unsigned long window);
 // The top-level windows (frames, for managed windows) as the server stacks
 // them, bottom to top.
 QList<unsigned long> stackingOrder();
+// Whether the window is mapped and all its ancestors are (shown, if covered).
+bool isViewable(unsigned long window);
 // The frame the window manager put around `window`, or the window itself.
 unsigned long topLevelFrame(unsigned long window);
 
