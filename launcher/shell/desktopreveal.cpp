@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "desktopreveal.h"
 
+#include "windowhints.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -85,15 +87,8 @@ void showDesktop(Display* display)
 {
     if (!display)
         return;
-    XEvent event {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = DefaultRootWindow(display);
-    event.xclient.message_type = atom(display, "_NET_SHOWING_DESKTOP");
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = 1;
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureNotifyMask | SubstructureRedirectMask,
-        &event);
-    XFlush(display);
+    sendToWindowManager(
+        display, DefaultRootWindow(display), atom(display, "_NET_SHOWING_DESKTOP"), { 1, 0, 0, 0, 0 });
 }
 
 } // namespace DesktopReveal

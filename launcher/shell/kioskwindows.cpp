@@ -85,15 +85,7 @@ void KioskWindows::activateProgram()
 {
     if (!xDisplay || !newestWindow)
         return;
-    XEvent event {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = newestWindow;
-    event.xclient.message_type = activeWindow;
-    event.xclient.format = 32;
     // As a pager asks: the user's own wish, which window managers honour
     // without their focus-stealing rules.
-    event.xclient.data.l[0] = 2;
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(xDisplay, rootWindow, False, SubstructureNotifyMask | SubstructureRedirectMask, &event);
-    XFlush(xDisplay);
+    sendToWindowManager(xDisplay, newestWindow, activeWindow, { 2, CurrentTime, 0, 0, 0 });
 }

@@ -15,6 +15,7 @@
 #include "layoutloader.h"
 #include "loginpage.h"
 #include "maintabbar.h"
+#include "monitorchanges.h"
 #include "paths.h"
 #include "rootwindowcolor.h"
 #include "screenbackdrops.h"
@@ -36,7 +37,6 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <condition_variable>
@@ -85,35 +85,16 @@ MainWidget::MainWidget(QWidget* parent, const char* name, Qt::WindowFlags f)
 
     // The window covers the primary monitor, wherever that is and whatever
     // size it has; the others get the page's background (ScreenBackdrops).
-    // The toolkit reports one change of the monitors as several signals, in
-    // an order of its own (a monitor's new size may come while another one
-    // is still primary): the window looks once they are all in.
-    const auto watchScreen = [this](QScreen* watched) {
-        connect(watched, &QScreen::geometryChanged, this, &MainWidget::schedulePrimaryScreen);
+    connect(new MonitorChanges(this), &MonitorChanges::changed, this, &MainWidget::followPrimaryScreen);
+    const auto watchWorkArea = [this](QScreen* watched) {
         connect(watched, &QScreen::availableGeometryChanged, this, [this, watched] {
             if (watched == screen())
                 followWorkArea();
         });
     };
     for (QScreen* each : QGuiApplication::screens())
-        watchScreen(each);
-    connect(qApp, &QGuiApplication::screenAdded, this, [this, watchScreen](QScreen* added) {
-        watchScreen(added);
-        schedulePrimaryScreen();
-    });
-    connect(qApp, &QGuiApplication::screenRemoved, this, &MainWidget::schedulePrimaryScreen);
-    connect(qApp, &QGuiApplication::primaryScreenChanged, this, &MainWidget::schedulePrimaryScreen);
-}
-
-void MainWidget::schedulePrimaryScreen()
-{
-    if (primaryScreenScheduled)
-        return;
-    primaryScreenScheduled = true;
-    QTimer::singleShot(0, this, [this] {
-        primaryScreenScheduled = false;
-        followPrimaryScreen();
-    });
+        watchWorkArea(each);
+    connect(qApp, &QGuiApplication::screenAdded, this, watchWorkArea);
 }
 
 struct MainWidget::Loading {

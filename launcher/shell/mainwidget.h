@@ -89,9 +89,6 @@ private:
     void coverOtherMonitors();
     // Covers the primary monitor, and keeps the work area.
     void followPrimaryScreen();
-    // followPrimaryScreen() once the toolkit has reported every change of
-    // the monitors it is handling.
-    void schedulePrimaryScreen();
     // Keeps the tab bar's strip free of maximised programs and the views off
     // the panels' strips.
     void followWorkArea();
@@ -145,7 +142,6 @@ private:
     bool mappedAsDock = false;
     bool mapped = false;
     bool desktopShown = false;
-    bool primaryScreenScheduled = false;
     // The Menu key's request for the menu was dropped; its key press follows.
     bool menuRequestDropped = false;
     std::vector<WaitedProcess> pendingCommands;

@@ -2,6 +2,7 @@
 #include "screenbackdrops.h"
 
 #include "backgroundcache.h"
+#include "monitorchanges.h"
 #include "windowhints.h"
 
 #include <QEvent>
@@ -10,7 +11,6 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
-#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -27,31 +27,8 @@ struct ScreenBackdrops::Backdrop {
 ScreenBackdrops::ScreenBackdrops(QObject* parent)
     : QObject(parent)
 {
-    // One change of the monitors comes as several signals: the backdrops
-    // are matched to the monitors once they are all in.
-    const auto watch = [this](QScreen* screen) {
-        connect(screen, &QScreen::geometryChanged, this, &ScreenBackdrops::schedule);
-    };
-    for (QScreen* screen : QGuiApplication::screens())
-        watch(screen);
-    connect(qApp, &QGuiApplication::screenAdded, this, [this, watch](QScreen* screen) {
-        watch(screen);
-        schedule();
-    });
-    connect(qApp, &QGuiApplication::screenRemoved, this, &ScreenBackdrops::schedule);
-    connect(qApp, &QGuiApplication::primaryScreenChanged, this, &ScreenBackdrops::schedule);
+    connect(new MonitorChanges(this), &MonitorChanges::changed, this, &ScreenBackdrops::follow);
     follow();
-}
-
-void ScreenBackdrops::schedule()
-{
-    if (scheduled)
-        return;
-    scheduled = true;
-    QTimer::singleShot(0, this, [this] {
-        scheduled = false;
-        follow();
-    });
 }
 
 ScreenBackdrops::~ScreenBackdrops() = default;

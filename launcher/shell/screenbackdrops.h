@@ -36,11 +36,9 @@ private:
 
     // Makes the backdrops match the monitors there are now.
     void follow();
-    void schedule();
     void fit(Backdrop& backdrop);
 
     std::vector<std::unique_ptr<Backdrop>> backdrops;
     QString picturePath;
     QColor missing = Qt::black;
-    bool scheduled = false;
 };

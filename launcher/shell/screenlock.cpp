@@ -2,12 +2,12 @@
 #include "screenlock.h"
 
 #include "loginpage.h"
+#include "monitorchanges.h"
 #include "windowhints.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTimer>
 
 #include <X11/Xlib.h>
 
@@ -57,28 +57,7 @@ void ScreenLock::engage()
     // A monitor plugged in while the screen is locked would show the
     // desktop: the lock follows the monitors as they come, change and go,
     // once the toolkit has reported all of one change.
-    const auto watch = [this](QScreen* screen) {
-        connect(screen, &QScreen::geometryChanged, this, &ScreenLock::scheduleFollow);
-    };
-    for (QScreen* screen : QGuiApplication::screens())
-        watch(screen);
-    connect(qApp, &QGuiApplication::screenAdded, this, [this, watch](QScreen* screen) {
-        watch(screen);
-        scheduleFollow();
-    });
-    connect(qApp, &QGuiApplication::screenRemoved, this, &ScreenLock::scheduleFollow);
-    connect(qApp, &QGuiApplication::primaryScreenChanged, this, &ScreenLock::scheduleFollow);
-}
-
-void ScreenLock::scheduleFollow()
-{
-    if (followScheduled)
-        return;
-    followScheduled = true;
-    QTimer::singleShot(0, this, [this] {
-        followScheduled = false;
-        followScreens();
-    });
+    connect(new MonitorChanges(this), &MonitorChanges::changed, this, &ScreenLock::followScreens);
 }
 
 void ScreenLock::followScreens()

@@ -36,11 +36,9 @@ private:
     void coverOtherScreens();
     // The page on the primary monitor, a cover on each of the others.
     void followScreens();
-    void scheduleFollow();
     void grabPointer();
 
     SimpleSettings facts;
     LoginPage* page = nullptr;
     std::vector<QWidget*> covers;
-    bool followScheduled = false;
 };

@@ -32,24 +32,27 @@ static Atom atom(Display* display, const char* name)
     return XInternAtom(display, name, False);
 }
 
-void sendWmState(
-    Display* display, unsigned long window, unsigned long wmState, long action, unsigned long state)
+void sendToWindowManager(
+    Display* display, unsigned long window, unsigned long messageType, const std::array<long, 5>& data)
 {
     if (!display)
         return;
     XEvent event {};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
-    event.xclient.message_type = wmState;
+    event.xclient.message_type = messageType;
     event.xclient.format = 32;
-    event.xclient.data.l[0] = action;
-    event.xclient.data.l[1] = long(state);
-    event.xclient.data.l[2] = 0;
-    event.xclient.data.l[3] = 0;
-    event.xclient.data.l[4] = 0;
+    for (size_t i = 0; i < data.size(); ++i)
+        event.xclient.data.l[i] = data[i];
     XSendEvent(display, DefaultRootWindow(display), False, SubstructureNotifyMask | SubstructureRedirectMask,
         &event);
     XFlush(display);
+}
+
+void sendWmState(
+    Display* display, unsigned long window, unsigned long wmState, long action, unsigned long state)
+{
+    sendToWindowManager(display, window, wmState, { action, long(state), 0, 0, 0 });
 }
 
 namespace {

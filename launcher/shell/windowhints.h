@@ -3,6 +3,8 @@
 
 #include <QSize>
 
+#include <array>
+
 // The thin X11 layer between the launcher window and an EWMH window manager.
 // Every function takes its connection and window explicitly, so it works on
 // whatever X server the caller talks to; no X header leaks from here.
@@ -36,6 +38,10 @@ void remapWithRole(Display* display, unsigned long window, WindowRole role);
 void setTopStrut(Display* display, unsigned long window, int height, int left, int right);
 // Takes back the full-screen and above states of the Dock role.
 void leaveOnTop(Display* display, unsigned long window);
+// One request to the window manager, as EWMH has them sent: a client message
+// of `messageType` about `window` with `data`, to the root window.
+void sendToWindowManager(
+    Display* display, unsigned long window, unsigned long messageType, const std::array<long, 5>& data);
 // One EWMH _NET_WM_STATE request; action 0 removes, 1 adds.
 void sendWmState(
     Display* display, unsigned long window, unsigned long wmState, long action, unsigned long state);

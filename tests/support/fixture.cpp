@@ -193,4 +193,18 @@ void EnvGuard::unset()
     qunsetenv(variable.constData());
 }
 
+SessionProgramStandIn::SessionProgramStandIn()
+{
+    process.start(QStringLiteral("sleep"), { QStringLiteral("600") });
+    if (process.waitForStarted())
+        pid.emplace("VELK_SESSION_PID", QByteArray::number(process.processId()));
+}
+
+SessionProgramStandIn::~SessionProgramStandIn()
+{
+    pid.reset();
+    process.kill();
+    process.waitForFinished();
+}
+
 } // namespace Fixture

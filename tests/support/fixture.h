@@ -6,6 +6,7 @@
 // namespace (every test runs under tests/harness/vtest as namespace root).
 
 #include <QByteArray>
+#include <QProcess>
 #include <QString>
 
 #include <optional>
@@ -58,6 +59,21 @@ public:
 private:
     QByteArray variable;
     std::optional<QByteArray> old;
+};
+
+// A stand-in for the session program: a process that only waits, named to
+// the launcher by VELK_SESSION_PID while the object lives, then ended.
+class SessionProgramStandIn {
+public:
+    SessionProgramStandIn();
+    ~SessionProgramStandIn();
+    SessionProgramStandIn(const SessionProgramStandIn&) = delete;
+    SessionProgramStandIn& operator=(const SessionProgramStandIn&) = delete;
+    bool isRunning() const { return process.state() == QProcess::Running; }
+
+private:
+    QProcess process;
+    std::optional<EnvGuard> pid;
 };
 
 } // namespace Fixture

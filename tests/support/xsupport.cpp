@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QScreen>
 #include <QTest>
 
@@ -113,6 +114,32 @@ QList<unsigned long> stackingOrder()
     if (children)
         XFree(children);
     return order;
+}
+
+unsigned long windowNamed(const QString& pattern)
+{
+    QProcess search;
+    search.start(QStringLiteral("xdotool"), { QStringLiteral("search"), QStringLiteral("--name"), pattern });
+    if (!search.waitForFinished(5000))
+        return 0;
+    return search.readAllStandardOutput().split('\n').value(0).toULong();
+}
+
+unsigned long activeWindow()
+{
+    QProcess active;
+    active.start(QStringLiteral("xdotool"), { QStringLiteral("getactivewindow") });
+    if (!active.waitForFinished(5000))
+        return 0;
+    return active.readAllStandardOutput().trimmed().toULong();
+}
+
+bool keepsTheFocus(unsigned long window)
+{
+    if (activeWindow() != window)
+        return false;
+    QTest::qWait(300);
+    return activeWindow() == window;
 }
 
 bool isViewable(unsigned long window)

@@ -31,6 +31,15 @@ QRect frameGeometry(unsigned long window);
 // The top-level windows (frames, for managed windows) as the server stacks
 // them, bottom to top.
 QList<unsigned long> stackingOrder();
+// The first window whose name matches the regular expression (as `xdotool
+// search --name` matches), 0 while there is none.
+unsigned long windowNamed(const QString& pattern);
+// The window the window manager reports active, 0 when none is.
+unsigned long activeWindow();
+// Whether `window` is the active window and still is a moment later: as
+// windows come and go the focus may pass elsewhere for a moment and back, so
+// a single look can see an answer about to change.
+bool keepsTheFocus(unsigned long window);
 // Whether the window is mapped and all its ancestors are (shown, if covered).
 bool isViewable(unsigned long window);
 // The frame the window manager put around `window`, or the window itself.

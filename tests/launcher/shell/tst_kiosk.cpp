@@ -37,36 +37,6 @@ QStringList startedPids()
     return QString::fromLatin1(Fixture::readFile(starts)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-unsigned long windowNamed(const QString& name)
-{
-    QProcess search;
-    search.start(QStringLiteral("xdotool"), { QStringLiteral("search"), QStringLiteral("--name"), name });
-    if (!search.waitForFinished(5000))
-        return 0;
-    return search.readAllStandardOutput().split('\n').value(0).toULong();
-}
-
-unsigned long activeWindow()
-{
-    QProcess active;
-    active.start(QStringLiteral("xdotool"), { QStringLiteral("getactivewindow") });
-    if (!active.waitForFinished(5000))
-        return 0;
-    return active.readAllStandardOutput().trimmed().toULong();
-}
-
-// The program has the keyboard and keeps it. While the session control's
-// menu is up the active window stays what it was; once the menu goes, the
-// toolkit hands the focus to the page for a moment before the launcher gives
-// it to the program, so a single look can see the old answer.
-bool programKeepsTheFocus(unsigned long program)
-{
-    if (activeWindow() != program)
-        return false;
-    QTest::qWait(300);
-    return activeWindow() == program;
-}
-
 } // namespace
 
 class TestKiosk : public QObject {
@@ -108,7 +78,7 @@ private Q_SLOTS:
         QVERIFY(window);
         QTRY_COMPARE_WITH_TIMEOUT(startedPids().size(), 1, 10000);
         unsigned long quiz = 0;
-        QTRY_VERIFY_WITH_TIMEOUT((quiz = windowNamed(QStringLiteral("^kioskquiz$"))) != 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT((quiz = XSupport::windowNamed(QStringLiteral("^kioskquiz$"))) != 0, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(
             XSupport::atomProperty(quiz, "_NET_WM_STATE").contains("_NET_WM_STATE_FULLSCREEN"), 10000);
         // No tabs, no grid: nothing but the program.
@@ -118,7 +88,7 @@ private Q_SLOTS:
         // The program ends (here: killed): it is started again, full screen again.
         ::kill(startedPids().first().toInt(), SIGTERM);
         QTRY_COMPARE_WITH_TIMEOUT(startedPids().size(), 2, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT((quiz = windowNamed(QStringLiteral("^kioskquiz$"))) != 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT((quiz = XSupport::windowNamed(QStringLiteral("^kioskquiz$"))) != 0, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(
             XSupport::atomProperty(quiz, "_NET_WM_STATE").contains("_NET_WM_STATE_FULLSCREEN"), 10000);
         QVERIFY(!window->findChild<QLabel*>(QStringLiteral("kiosk message")));
@@ -194,18 +164,12 @@ private Q_SLOTS:
         QFETCH(bool, logOut);
         QVERIFY(Fixture::writeSiteConfig(
             QLatin1String(Paths::siteConfig), "[everyone]\nkiosk = quiz.desktop\n" + site));
-        QProcess sessionProgram;
-        sessionProgram.start(QStringLiteral("sleep"), { QStringLiteral("600") });
-        QVERIFY(sessionProgram.waitForStarted());
-        const auto stop = qScopeGuard([&] {
-            sessionProgram.kill();
-            sessionProgram.waitForFinished();
-        });
-        Fixture::EnvGuard sessionPid("VELK_SESSION_PID", QByteArray::number(sessionProgram.processId()));
+        const Fixture::SessionProgramStandIn sessionProgram;
+        QVERIFY(sessionProgram.isRunning());
         MainWidget* window = startWindow();
         QVERIFY(window);
         unsigned long quiz = 0;
-        QTRY_VERIFY_WITH_TIMEOUT((quiz = windowNamed(QStringLiteral("^kioskquiz$"))) != 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT((quiz = XSupport::windowNamed(QStringLiteral("^kioskquiz$"))) != 0, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(
             XSupport::atomProperty(quiz, "_NET_WM_STATE").contains("_NET_WM_STATE_FULLSCREEN"), 10000);
 
@@ -247,8 +211,11 @@ private Q_SLOTS:
             XSupport::pressKey("Escape");
             QTRY_VERIFY_WITH_TIMEOUT(!control->menu()->isVisible() && !control->pendingDialog(), 20000);
         }
+        // While the menu is up the active window stays what it was; once the
+        // menu goes, the toolkit hands the focus to the page for a moment
+        // before the launcher gives it to the program.
         if (!fluxbox)
-            QTRY_VERIFY_WITH_TIMEOUT(programKeepsTheFocus(quiz), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(XSupport::keepsTheFocus(quiz), 20000);
         XSupport::pressKey("l", { "Super_L" });
         if (lock) {
             QTRY_VERIFY_WITH_TIMEOUT(locker->isLocked(), 20000);

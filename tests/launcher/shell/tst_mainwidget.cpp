@@ -746,14 +746,8 @@ void TestMainWidget::siteDecidesTheSessionEntries()
     // A user's try at a file of their own that offers everything.
     Fixture::writeFile(QDir::homePath() + QStringLiteral("/velk/site.conf"), "[everyone]\nlock = on\n");
     Fixture::EnvGuard configDirs("XDG_CONFIG_DIRS", QDir::homePath().toLocal8Bit());
-    QProcess sessionProgram;
-    sessionProgram.start(QStringLiteral("sleep"), { QStringLiteral("600") });
-    QVERIFY(sessionProgram.waitForStarted());
-    const auto stop = qScopeGuard([&] {
-        sessionProgram.kill();
-        sessionProgram.waitForFinished();
-    });
-    Fixture::EnvGuard sessionPid("VELK_SESSION_PID", QByteArray::number(sessionProgram.processId()));
+    const Fixture::SessionProgramStandIn sessionProgram;
+    QVERIFY(sessionProgram.isRunning());
 
     MainWidget* window = startWindow();
     QVERIFY(window);

@@ -7,6 +7,7 @@
 // what the machine has in /etc/xdg does not count.
 
 #include "fixture.h"
+#include "xsupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -120,23 +121,14 @@ bool etcWritable()
     return writable;
 }
 
-// The first window of that name, 0 while there is none.
-unsigned long windowNamed(const QString& name)
+// The file a window manager started with --config-file FILE reads; empty
+// when its command names none.
+QString configFileOf(long pid)
 {
-    QProcess search;
-    search.start(QStringLiteral("xdotool"), { QStringLiteral("search"), QStringLiteral("--name"), name });
-    if (!search.waitForFinished(5000))
-        return 0;
-    return search.readAllStandardOutput().split('\n').value(0).toULong();
-}
-
-unsigned long activeWindow()
-{
-    QProcess active;
-    active.start(QStringLiteral("xdotool"), { QStringLiteral("getactivewindow") });
-    if (!active.waitForFinished(5000))
-        return 0;
-    return active.readAllStandardOutput().trimmed().toULong();
+    const QList<QByteArray> arguments
+        = Fixture::readFile(QStringLiteral("/proc/%1/cmdline").arg(pid)).split('\0');
+    const int option = int(arguments.indexOf("--config-file"));
+    return option > 0 ? QString::fromUtf8(arguments.value(option + 1)) : QString();
 }
 
 QString record(const QString& dir, const QString& name)
@@ -580,11 +572,9 @@ void TestVelkSession::theAdministratorsWindowManagerConfigurationWins()
     QList<long> managers;
     QTRY_VERIFY2_WITH_TIMEOUT(
         (managers = processesNamed("openbox")).size() == 1, whatRuns("openbox").constData(), 20000);
-    const QList<QByteArray> arguments
-        = Fixture::readFile(QStringLiteral("/proc/%1/cmdline").arg(managers.first())).split('\0');
-    const int option = int(arguments.indexOf("--config-file"));
-    QVERIFY2(option > 0, whatRuns("openbox").constData());
-    QCOMPARE(QString::fromUtf8(arguments.value(option + 1)), used);
+    const QString config = configFileOf(managers.first());
+    QVERIFY2(!config.isEmpty(), whatRuns("openbox").constData());
+    QCOMPARE(config, used);
     stopSession();
     QFile::remove(QStringLiteral(VELK_OPENBOX_SITE_CONFIG));
 }
@@ -672,7 +662,7 @@ void TestVelkSession::aKioskLeadsNowhereElse()
     const QString keys = records + QStringLiteral("/keys");
     // The program of the row before has gone from the screen, so that the
     // window found below is this row's.
-    QTRY_COMPARE_WITH_TIMEOUT(windowNamed(QStringLiteral("^kioskvictim$")), 0ul, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(XSupport::windowNamed(QStringLiteral("^kioskvictim$")), 0ul, 20000);
     // The program on screen reports the keys it is given.
     writeLauncher("stdbuf -oL xev -name kioskvictim -event keyboard > '" + keys.toUtf8()
         + "' 2>&1 &\nexec sleep 1000\n");
@@ -681,16 +671,15 @@ void TestVelkSession::aKioskLeadsNowhereElse()
     QList<long> managers;
     QTRY_VERIFY2_WITH_TIMEOUT(
         (managers = processesNamed("openbox")).size() == 1, whatRuns("openbox").constData(), 20000);
-    const QList<QByteArray> arguments
-        = Fixture::readFile(QStringLiteral("/proc/%1/cmdline").arg(managers.first())).split('\0');
-    const int option = int(arguments.indexOf("--config-file"));
-    QVERIFY2(option > 0, whatRuns("openbox").constData());
-    QCOMPARE(QString::fromUtf8(arguments.value(option + 1)),
-        QString::fromLatin1(kiosk ? VELK_OPENBOX_KIOSK_CONFIG : VELK_OPENBOX_CONFIG));
+    const QString config = configFileOf(managers.first());
+    QVERIFY2(!config.isEmpty(), whatRuns("openbox").constData());
+    QCOMPARE(config, QString::fromLatin1(kiosk ? VELK_OPENBOX_KIOSK_CONFIG : VELK_OPENBOX_CONFIG));
 
     unsigned long victim = 0;
-    QTRY_VERIFY_WITH_TIMEOUT((victim = windowNamed(QStringLiteral("^kioskvictim$"))) != 0, 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), victim, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT((victim = XSupport::windowNamed(QStringLiteral("^kioskvictim$"))) != 0, 20000);
+    // The kiosk's page comes up after the program and may hold the focus a
+    // moment before it hands it back: the keys below must reach the program.
+    QTRY_VERIFY_WITH_TIMEOUT(XSupport::keepsTheFocus(victim), 30000);
     // The session starts the task list before the launcher: by now it has
     // been started, or never will be.
     QVERIFY(QFile::exists(records + QStringLiteral("/environment")));
@@ -707,9 +696,9 @@ void TestVelkSession::aKioskLeadsNowhereElse()
         // Both keys reached the program, in order; its window is still there.
         QTRY_VERIFY_WITH_TIMEOUT(Fixture::readFile(keys).contains("F4), same_screen"), 10000);
         QVERIFY(Fixture::readFile(keys).contains("Tab), same_screen"));
-        QCOMPARE(windowNamed(QStringLiteral("^kioskvictim$")), victim);
+        QCOMPARE(XSupport::windowNamed(QStringLiteral("^kioskvictim$")), victim);
     } else {
-        QTRY_COMPARE_WITH_TIMEOUT(windowNamed(QStringLiteral("^kioskvictim$")), 0ul, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(XSupport::windowNamed(QStringLiteral("^kioskvictim$")), 0ul, 10000);
         QVERIFY(!Fixture::readFile(keys).contains("F4), same_screen"));
     }
     stopSession();
