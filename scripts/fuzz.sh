@@ -76,6 +76,8 @@ sys.stdout.buffer.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBB
 done
 { printf "[Desktop Entry]\nName="; repeat $((mib - 64)) n; printf "\nExec=x\n"; } >"$seeds/desktopentry/size"
 { printf "x"; repeat $((32 * 1024 - 8)) " %c"; } >"$seeds/launchcommand/length"
+# An icon in '%i' that quoting makes four times as long, past the command's bound.
+{ printf '\x0a\x00'; repeat 40000 "'"; } >"$seeds/launchcommand/quoted"
 { printf "[Icon Theme]\nDirectories="; for i in $(seq 0 4200); do printf "d%d," "$i"; done
   printf "\n"; for i in $(seq 0 4200); do printf "[d%d]\nSize=48\n" "$i"; done; } >"$seeds/pictures/folders"
 { printf "\n--\n<svg xmlns='http://www.w3.org/2000/svg' width='48' height='48'><desc>"; repeat $((16 * mib - 256)) d

@@ -132,7 +132,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray expected = context.expected(flattened(name), flattened(icon));
 
     const QString command = expandFieldCodes(QString::fromLatin1(context.exec), name, icon, screen);
-    const QByteArray printed = runShell(command.toLocal8Bit());
+    const QByteArray shellCommand = command.toLocal8Bit();
+    // A command longer than the kernel takes as one argument is never run by
+    // the launcher (it says the program could not be started): nothing to
+    // ask of the shell.
+    if (!fitsArgumentLimit(shellCommand))
+        return 0;
+    const QByteArray printed = runShell(shellCommand);
     if (printed != expected) {
         std::fprintf(stderr, "exec:     %s\ncommand:  %s\nexpected: %s\nprinted:  %s\n", context.exec,
             command.toLocal8Bit().constData(), expected.toHex(' ').constData(),
