@@ -133,9 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const QString command = expandFieldCodes(QString::fromLatin1(context.exec), name, icon, screen);
     const QByteArray shellCommand = command.toLocal8Bit();
-    // A command longer than the kernel takes as one argument is never run by
-    // the launcher (it says the program could not be started): nothing to
-    // ask of the shell.
+    // A command longer than the kernel takes as one argument is refused by
+    // the launcher before any start: nothing to ask of the shell.
     if (!fitsArgumentLimit(shellCommand))
         return 0;
     const QByteArray printed = runShell(shellCommand);
