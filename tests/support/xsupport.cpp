@@ -11,6 +11,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace XSupport {
 
@@ -72,11 +73,9 @@ QList<unsigned long> cardinalProperty(unsigned long window, const char* property
     return propertyValues(dpy, window ? window : DefaultRootWindow(dpy), property, XA_CARDINAL);
 }
 
-void requestWmState(unsigned long window, bool add, const char* state, const char* second)
+// The request a pager sends, on the connection given.
+static void sendWmState(Display* dpy, unsigned long window, bool add, const char* state, const char* second)
 {
-    Display* dpy = display();
-    if (!dpy)
-        return;
     XEvent event {};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
@@ -88,6 +87,12 @@ void requestWmState(unsigned long window, bool add, const char* state, const cha
     event.xclient.data.l[3] = 2; // from a pager, which window managers obey
     XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureNotifyMask | SubstructureRedirectMask, &event);
     XSync(dpy, False);
+}
+
+void requestWmState(unsigned long window, bool add, const char* state, const char* second)
+{
+    if (Display* dpy = display())
+        sendWmState(dpy, window, add, state, second);
 }
 
 QRect frameGeometry(unsigned long window)
@@ -246,6 +251,26 @@ void pressKey(const char* key, const QStringList& modifiers)
     for (auto it = modifiers.crbegin(); it != modifiers.crend(); ++it)
         fakeKey(it->toLatin1().constData(), false);
     settle();
+}
+
+bool settleKeymap(unsigned long window)
+{
+    // A connection of its own, so that tests without a GUI application can use it.
+    Display* dpy = XOpenDisplay(nullptr);
+    if (!dpy)
+        return false;
+    const KeyCode shift = XKeysymToKeycode(dpy, XK_Shift_L);
+    XTestFakeKeyEvent(dpy, shift, True, CurrentTime);
+    XTestFakeKeyEvent(dpy, shift, False, CurrentTime);
+    const Atom above = XInternAtom(dpy, "_NET_WM_STATE_ABOVE", False);
+    const auto isAbove
+        = [&] { return propertyValues(dpy, window, "_NET_WM_STATE", XA_ATOM).contains(above); };
+    sendWmState(dpy, window, true, "_NET_WM_STATE_ABOVE", nullptr);
+    bool answered = QTest::qWaitFor(isAbove, 5000);
+    sendWmState(dpy, window, false, "_NET_WM_STATE_ABOVE", nullptr);
+    answered = answered && QTest::qWaitFor([&] { return !isAbove(); }, 5000);
+    XCloseDisplay(dpy);
+    return answered;
 }
 
 QImage grabScreen()

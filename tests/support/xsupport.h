@@ -61,6 +61,13 @@ void pressButton(const QPoint& globalPos, int button = 1);
 void releaseButton(int button = 1);
 // `key` is an X keysym name such as "Return", "Tab", "Caps_Lock", "a", "Escape".
 void pressKey(const char* key, const QStringList& modifiers = {});
+// The first key sent through XTEST makes the server take on the keymap of its
+// XTEST keyboard, and a window manager told of a new keymap grabs all its keys
+// again: a key of its that comes meanwhile goes to the focused program. Sends
+// a harmless key, then waits until the window manager has answered a request
+// sent after it (it handles its events in order), so that its keys are bound
+// before the ones that matter. `window` is one it manages.
+bool settleKeymap(unsigned long window);
 
 // The whole screen, read back from the server.
 QImage grabScreen();

@@ -14,6 +14,8 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 
+#include <functional>
+
 namespace {
 
 const QByteArray shipped = "data/xsession/openbox-rc.xml";
@@ -60,39 +62,85 @@ bool keyIsFree(const char* key, unsigned modifiers)
     return !grabErrorSeen;
 }
 
-// Whether another client holds the keyboard.
-bool keyboardHeldByAnother()
+// The top-level windows shown for which `matches` holds.
+int windowsShown(const std::function<bool(Window, const XWindowAttributes&)>& matches)
 {
     Display* display = XOpenDisplay(nullptr);
     if (!display)
-        return false;
-    const int result = XGrabKeyboard(
-        display, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync, CurrentTime);
-    XUngrabKeyboard(display, CurrentTime);
+        return 0;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    int shown = 0;
+    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable
+            && matches(children[i], attributes))
+            ++shown;
+    }
+    if (children)
+        XFree(children);
     XCloseDisplay(display);
-    return result == AlreadyGrabbed;
+    return shown;
+}
+
+// Windows shown that no window manager frames (popups such as openbox's list
+// of windows while Alt+Tab cycles). Only looked at: grabbing the keyboard to
+// see whether the window manager holds it could take it from under openbox
+// as it begins the cycle.
+int popupsShown()
+{
+    return windowsShown(
+        [](Window, const XWindowAttributes& attributes) { return attributes.override_redirect; });
 }
 
 // The window manager's menus that are up (viewable popup menu windows).
 int menusShown()
 {
+    return windowsShown([](Window window, const XWindowAttributes&) {
+        return XSupport::atomProperty(window, "_NET_WM_WINDOW_TYPE")
+            .contains(QLatin1String("_NET_WM_WINDOW_TYPE_POPUP_MENU"));
+    });
+}
+
+// Whether the window manager has finished starting: it frames new windows
+// only from its main loop, after it has bound its keys, buttons and menus.
+// Waiting for a key of its to be taken would not do: the look itself grabs
+// the key for a moment, and a window manager grabbing it then is refused
+// and never holds it.
+bool windowManagerReady()
+{
     Display* display = XOpenDisplay(nullptr);
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    int menus = 0;
-    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
-    for (unsigned i = 0; i < count; ++i) {
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable
-            && XSupport::atomProperty(children[i], "_NET_WM_WINDOW_TYPE")
-                   .contains(QLatin1String("_NET_WM_WINDOW_TYPE_POPUP_MENU")))
-            ++menus;
+    if (!display)
+        return false;
+    const Window root = DefaultRootWindow(display);
+    bool framed = false;
+    for (int attempt = 0; attempt < 20 && !framed; ++attempt) {
+        // A window mapped just before the window manager takes over stays
+        // unmanaged: each attempt maps a new one.
+        const Window probe = XCreateSimpleWindow(display, root, 0, 0, 50, 50, 0, 0, 0);
+        XMapWindow(display, probe);
+        XSync(display, False);
+        for (int i = 0; i < 20 && !framed; ++i) {
+            Window probeRoot = 0, parent = 0;
+            Window* children = nullptr;
+            unsigned count = 0;
+            if (XQueryTree(display, probe, &probeRoot, &parent, &children, &count))
+                framed = parent != root;
+            if (children)
+                XFree(children);
+            if (!framed)
+                QTest::qWait(25);
+        }
+        XDestroyWindow(display, probe);
+        XSync(display, False);
     }
-    if (children)
-        XFree(children);
     XCloseDisplay(display);
-    return menus;
+    // The tests count windows and menus: the probe must be gone from the list.
+    return framed
+        && QTest::qWaitFor(
+            [] { return XSupport::windowListProperty(0, "_NET_CLIENT_LIST").isEmpty(); }, 5000);
 }
 
 } // namespace
@@ -123,13 +171,10 @@ bool TestXSession::startOpenbox(const QByteArray& config)
         QStringLiteral("openbox"), { QStringLiteral("--sm-disable"), QStringLiteral("--config-file"), file });
     if (!openbox.waitForStarted())
         return false;
-    // Openbox announces itself before it has bound its keys and buttons:
-    // once it holds Alt+Tab, which every configuration here binds, it has.
-    for (int i = 0; i < 400; ++i) {
-        if (!keyIsFree("Tab", Mod1Mask))
-            return true;
-        QTest::qWait(25);
-    }
+    if (windowManagerReady())
+        return true;
+    // Not for the next test to find running.
+    stopOpenbox();
     return false;
 }
 
@@ -213,10 +258,13 @@ void TestXSession::altTabSwitchesPrograms()
     QVERIFY(second.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(active() != 0 && active() != firstWindow, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(XSupport::windowListProperty(0, "_NET_CLIENT_LIST").size(), 2, 10000);
+    QVERIFY(XSupport::settleKeymap(active()));
     // Alt held while Tab goes down and up, as a person does: openbox takes
-    // the keyboard for the cycle and ends it when Alt is let go.
+    // the keyboard for the cycle, shows its list of windows, and ends the
+    // cycle when Alt is let go.
+    const int popupsBefore = popupsShown();
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), { "keydown", "Alt_L", "key", "Tab" }), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(keyboardHeldByAnother(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(popupsShown() > popupsBefore, 10000);
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), { "keyup", "Alt_L" }), 0);
     QTRY_COMPARE_WITH_TIMEOUT(active(), firstWindow, 10000);
     first.kill();

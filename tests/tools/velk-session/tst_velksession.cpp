@@ -690,6 +690,7 @@ void TestVelkSession::aKioskLeadsNowhereElse()
         QTRY_COMPARE_WITH_TIMEOUT(processesNamed("tint2").size(), 1, 20000);
     }
 
+    QVERIFY(XSupport::settleKeymap(victim));
     QProcess::execute(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("alt+Tab") });
     QProcess::execute(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("alt+F4") });
     if (kiosk) {
