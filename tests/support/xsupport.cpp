@@ -170,6 +170,37 @@ unsigned long topLevelFrame(unsigned long window)
     return window;
 }
 
+bool waitForWindowManager()
+{
+    // A connection of its own, so that tests without a GUI application can use it.
+    Display* dpy = XOpenDisplay(nullptr);
+    if (!dpy)
+        return false;
+    const Window root = DefaultRootWindow(dpy);
+    bool framed = false;
+    for (int attempt = 0; attempt < 20 && !framed; ++attempt) {
+        // A window mapped just before the window manager takes over stays
+        // unmanaged: each attempt maps a new one.
+        const Window probe = XCreateSimpleWindow(dpy, root, 0, 0, 50, 50, 0, 0, 0);
+        XMapWindow(dpy, probe);
+        XSync(dpy, False);
+        framed = QTest::qWaitFor(
+            [&] {
+                Window probeRoot = 0, parent = 0, *children = nullptr;
+                unsigned count = 0;
+                const bool known = XQueryTree(dpy, probe, &probeRoot, &parent, &children, &count);
+                if (children)
+                    XFree(children);
+                return known && parent != root;
+            },
+            500);
+        XDestroyWindow(dpy, probe);
+        XSync(dpy, False);
+    }
+    XCloseDisplay(dpy);
+    return framed;
+}
+
 static void settle()
 {
     XSync(display(), False);

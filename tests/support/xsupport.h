@@ -44,6 +44,11 @@ bool keepsTheFocus(unsigned long window);
 bool isViewable(unsigned long window);
 // The frame the window manager put around `window`, or the window itself.
 unsigned long topLevelFrame(unsigned long window);
+// Waits until the window manager frames new windows. The harness starts the
+// tests as soon as it has announced itself, which is a little before it
+// handles map requests (openbox binds its keys, buttons and menus in that
+// moment too): a window mapped then may never be managed.
+bool waitForWindowManager();
 
 // Waits until no client holds the pointer. A window manager takes each button
 // press with a synchronous grab and replays it to the client; while the

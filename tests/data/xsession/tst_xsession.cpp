@@ -111,34 +111,8 @@ int menusShown()
 // and never holds it.
 bool windowManagerReady()
 {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return false;
-    const Window root = DefaultRootWindow(display);
-    bool framed = false;
-    for (int attempt = 0; attempt < 20 && !framed; ++attempt) {
-        // A window mapped just before the window manager takes over stays
-        // unmanaged: each attempt maps a new one.
-        const Window probe = XCreateSimpleWindow(display, root, 0, 0, 50, 50, 0, 0, 0);
-        XMapWindow(display, probe);
-        XSync(display, False);
-        for (int i = 0; i < 20 && !framed; ++i) {
-            Window probeRoot = 0, parent = 0;
-            Window* children = nullptr;
-            unsigned count = 0;
-            if (XQueryTree(display, probe, &probeRoot, &parent, &children, &count))
-                framed = parent != root;
-            if (children)
-                XFree(children);
-            if (!framed)
-                QTest::qWait(25);
-        }
-        XDestroyWindow(display, probe);
-        XSync(display, False);
-    }
-    XCloseDisplay(display);
     // The tests count windows and menus: the probe must be gone from the list.
-    return framed
+    return XSupport::waitForWindowManager()
         && QTest::qWaitFor(
             [] { return XSupport::windowListProperty(0, "_NET_CLIENT_LIST").isEmpty(); }, 5000);
 }
@@ -248,17 +222,13 @@ void TestXSession::altTabSwitchesPrograms()
     QProcess second;
     first.start(QStringLiteral("xmessage"), { "-name", "velk-first", "-title", "velk-first", "first" });
     QVERIFY(first.waitForStarted());
-    const auto active = [] {
-        const QList<unsigned long> windows = XSupport::windowListProperty(0, "_NET_ACTIVE_WINDOW");
-        return windows.isEmpty() ? 0ul : windows.first();
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(active() != 0, 10000);
-    const unsigned long firstWindow = active();
+    QTRY_VERIFY_WITH_TIMEOUT(XSupport::activeWindow() != 0, 10000);
+    const unsigned long firstWindow = XSupport::activeWindow();
     second.start(QStringLiteral("xmessage"), { "-name", "velk-second", "-title", "velk-second", "second" });
     QVERIFY(second.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(active() != 0 && active() != firstWindow, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(XSupport::activeWindow() != 0 && XSupport::activeWindow() != firstWindow, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(XSupport::windowListProperty(0, "_NET_CLIENT_LIST").size(), 2, 10000);
-    QVERIFY(XSupport::settleKeymap(active()));
+    QVERIFY(XSupport::settleKeymap(XSupport::activeWindow()));
     // Alt held while Tab goes down and up, as a person does: openbox takes
     // the keyboard for the cycle, shows its list of windows, and ends the
     // cycle when Alt is let go.
@@ -266,7 +236,7 @@ void TestXSession::altTabSwitchesPrograms()
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), { "keydown", "Alt_L", "key", "Tab" }), 0);
     QTRY_VERIFY_WITH_TIMEOUT(popupsShown() > popupsBefore, 10000);
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), { "keyup", "Alt_L" }), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(active(), firstWindow, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(XSupport::activeWindow(), firstWindow, 10000);
     first.kill();
     second.kill();
     first.waitForFinished();

@@ -4,7 +4,6 @@
 // program process; the confirmation dialog worked with real key presses; the
 // control drawn from each mode's skin pictures, in English and German.
 
-#include "../shell/wmready.h"
 #include "fixture.h"
 #include "logindclient.h"
 #include "paths.h"
@@ -90,7 +89,7 @@ private:
 
 void TestSessionControl::initTestCase()
 {
-    QVERIFY(waitForWindowManager());
+    QVERIFY(XSupport::waitForWindowManager());
     const QString data = QString::fromLocal8Bit(Paths::dataDir);
     QVERIFY(QDir().mkpath(data));
     const QDir skins(QStringLiteral(VELK_SKINS_DIR));

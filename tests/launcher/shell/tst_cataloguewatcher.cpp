@@ -11,7 +11,7 @@
 #include "mainwidget.h"
 #include "paths.h"
 #include "reloadsignal.h"
-#include "wmready.h"
+#include "xsupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,7 +73,7 @@ private:
 
 void TestCatalogueWatcher::initTestCase()
 {
-    QVERIFY(waitForWindowManager());
+    QVERIFY(XSupport::waitForWindowManager());
     QVERIFY(Fixture::mountTmpfs(systemApps()));
     qputenv("XDG_DATA_DIRS", "/usr/share");
     qunsetenv("XDG_DATA_HOME");

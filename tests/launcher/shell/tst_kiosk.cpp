@@ -12,7 +12,6 @@
 #include "reloadsignal.h"
 #include "screenlocker.h"
 #include "sessioncontrol.h"
-#include "wmready.h"
 #include "xsupport.h"
 
 #include <QAction>
@@ -45,7 +44,7 @@ class TestKiosk : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(waitForWindowManager());
+        QVERIFY(XSupport::waitForWindowManager());
         QVERIFY(Fixture::overlayWritable(QStringLiteral("/usr/share/applications")));
         Fixture::writeFile(QDir::homePath() + QStringLiteral("/.VelkLauncher/simpleui.rc"),
             "<r><simplecat id=\"Work\"><name lang=\"en\">Work</name></simplecat></r>");

@@ -11,7 +11,6 @@
 #include "sessioncontrol.h"
 #include "sessionhelpers.h"
 #include "windowhints.h"
-#include "wmready.h"
 #include "xsupport.h"
 
 #include <QDir>
@@ -114,7 +113,7 @@ private:
 
 void TestMainWidget::initTestCase()
 {
-    QVERIFY(waitForWindowManager());
+    QVERIFY(XSupport::waitForWindowManager());
 }
 
 void TestMainWidget::init()

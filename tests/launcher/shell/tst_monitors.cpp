@@ -7,7 +7,6 @@
 // has.
 
 #include "fixture.h"
-#include "wmready.h"
 #include "xsupport.h"
 
 #include <QDir>
@@ -268,7 +267,7 @@ private:
 
 void TestMonitors::initTestCase()
 {
-    QVERIFY(waitForWindowManager());
+    QVERIFY(XSupport::waitForWindowManager());
     const QString data = QStringLiteral("/opt/morvane/share/VelkLauncher");
     QVERIFY(QDir().mkpath(data));
     const QDir skins(QStringLiteral(VELK_SKINS_DIR));

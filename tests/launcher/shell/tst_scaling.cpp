@@ -7,7 +7,7 @@
 
 #include "fixture.h"
 #include "pagecomposition.h"
-#include "wmready.h"
+#include "xsupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -321,7 +321,7 @@ private:
 
 void TestScaling::initTestCase()
 {
-    QVERIFY(waitForWindowManager());
+    QVERIFY(XSupport::waitForWindowManager());
     const QString data = QStringLiteral("/opt/morvane/share/VelkLauncher");
     QVERIFY(QDir().mkpath(data));
     const QDir skins(QStringLiteral(VELK_SKINS_DIR));

@@ -10,7 +10,6 @@
 #include "screenlocker.h"
 #include "simplesettings.h"
 #include "siteconfig.h"
-#include "wmready.h"
 #include "xsupport.h"
 
 #include <QDir>
@@ -94,7 +93,7 @@ private:
 
 void TestScreenLock::initTestCase()
 {
-    QVERIFY(waitForWindowManager());
+    QVERIFY(XSupport::waitForWindowManager());
     QVERIFY(Fixture::overlayWritable(QString::fromLocal8Bit(Paths::passwordChecker).section('/', 0, -2)));
     Fixture::writeScript(QString::fromLocal8Bit(Paths::passwordChecker), "[ \"$(cat)\" = letmein ]\n");
     const QString data = QString::fromLocal8Bit(Paths::dataDir);

@@ -5,7 +5,6 @@
 // focus changes while the test types and moves the pointer through XTEST.
 
 #include "fixture.h"
-#include "wmready.h"
 #include "xsupport.h"
 
 #include <QDir>
@@ -135,7 +134,7 @@ private:
 
 void TestScreenReader::initTestCase()
 {
-    QVERIFY(waitForWindowManager());
+    QVERIFY(XSupport::waitForWindowManager());
     const QString data = QStringLiteral("/opt/morvane/share/VelkLauncher");
     QVERIFY(QDir().mkpath(data + QStringLiteral("/messages")));
     const QDir skins(QStringLiteral(VELK_SKINS_DIR));

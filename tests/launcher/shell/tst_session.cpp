@@ -8,7 +8,6 @@
 #include "fixture.h"
 #include "launcherskins.h"
 #include "paths.h"
-#include "wmready.h"
 #include "xsupport.h"
 
 #include <QDir>
@@ -145,7 +144,7 @@ private:
 
 void TestSession::initTestCase()
 {
-    QVERIFY(waitForWindowManager());
+    QVERIFY(XSupport::waitForWindowManager());
     QVERIFY(LauncherSkins::write());
     QVERIFY(Fixture::overlayWritable(QStringLiteral("/usr/bin")));
     Fixture::writeScript(QString::fromLocal8Bit(Paths::passwordChecker),

@@ -2,7 +2,6 @@
 #include "fixture.h"
 #include "launcherskins.h"
 #include "paths.h"
-#include "wmready.h"
 #include "xsupport.h"
 
 #include <QDeadlineTimer>
@@ -121,7 +120,7 @@ private Q_SLOTS:
 
 void TestVelkLauncher::initTestCase()
 {
-    QVERIFY(waitForWindowManager());
+    QVERIFY(XSupport::waitForWindowManager());
     // The mode tool counts the loads: every load of the settings runs it once.
     // The first load waits at the gate while it exists, so a test can signal
     // the launcher in the middle of its start.

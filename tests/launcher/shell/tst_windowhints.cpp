@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "windowhints.h"
-#include "wmready.h"
 #include "xsupport.h"
 
 #include <QElapsedTimer>
@@ -43,7 +42,7 @@ bool TestWindowHints::waitForStates(QWidget& window, const QStringList& wanted, 
 
 void TestWindowHints::initTestCase()
 {
-    QVERIFY(waitForWindowManager());
+    QVERIFY(XSupport::waitForWindowManager());
 }
 
 void TestWindowHints::roleIsReadBackFromTheServer_data()
