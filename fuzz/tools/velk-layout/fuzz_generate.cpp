@@ -106,8 +106,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t i = 0; i < kept.size(); ++i) {
         if (loaded[i]->shortcut != kept[i].shortcut)
             fail("a shortcut changed");
-        // A name of blanks alone is no text to the reader.
-        if (!kept[i].name.trimmed().isEmpty() && loaded[i]->name != asWritten(kept[i].name)) {
+        // A name of blanks alone is no text to the reader, also where the
+        // blanks stand for characters XML cannot carry.
+        const QString written = asWritten(kept[i].name);
+        if (!written.trimmed().isEmpty() && loaded[i]->name != written) {
             std::fprintf(stderr, "[%s] [%s]\n", qPrintable(loaded[i]->name), qPrintable(kept[i].name));
             fail("a name changed");
         }
