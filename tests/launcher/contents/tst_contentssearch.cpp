@@ -9,6 +9,7 @@
 #include "searchline.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QProcess>
@@ -379,16 +380,21 @@ void TestContentsSearch::aComposedCharacterStartsTheSearch()
     });
     show();
     // The toolkit takes the new keyboard up once the server's notice has
-    // reached it: until then the keys mean what they meant before.
-    const auto attempt = [&] {
+    // reached it: until then the keys mean what they meant before, so they
+    // are sent again, on a closed line, until they make the character. Each
+    // round is written out here, not left to QTRY_VERIFY, which evaluates its
+    // condition more than once and would type the keys twice.
+    const auto shown = [&] { return line() && line()->isVisible() ? line()->text() : QString(); };
+    bool composed = false;
+    for (QDeadlineTimer deadline(10000); !composed && !deadline.hasExpired();) {
         QProcess::execute(QStringLiteral("xdotool"), QStringList { "key", "--delay", "20" } + keys);
-        QApplication::processEvents();
-        if (line() && line()->isVisible() && line()->text() == typed)
-            return true;
-        XSupport::pressKey("Escape");
-        return false;
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(attempt(), 10000);
+        composed = QTest::qWaitFor([&] { return shown() == typed; }, 1000);
+        if (!composed) {
+            XSupport::pressKey("Escape");
+            QTRY_VERIFY(shown().isEmpty());
+        }
+    }
+    QVERIFY2(composed, qPrintable(shown()));
     QVERIFY(view->hasFocus() || line()->hasFocus());
 }
 
