@@ -13,7 +13,7 @@ packages=(
     # build
     cmake g++ ninja-build pkg-config dpkg-dev file
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
-    libstartup-notification0-dev libx11-dev libxtst-dev libxfixes-dev libxcb1-dev libxss-dev libpam0g-dev libgl-dev
+    libstartup-notification0-dev libx11-dev libxrandr-dev libxtst-dev libxfixes-dev libxcb1-dev libxss-dev libpam0g-dev libgl-dev
     # run
     x11-xserver-utils psmisc fonts-dejavu-core openbox tint2 xdg-utils
     # icon themes and Qt's scalable icons

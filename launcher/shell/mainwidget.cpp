@@ -470,8 +470,9 @@ void MainWidget::coverScreen(const QScreen* screen)
     // layout's minimum size, the default base, the steps can miss the screen's
     // size by a pixel, and the window manager rounds it down; counted from
     // the screen's own size they meet it.
-    setBaseSize(screen->geometry().size());
-    setGeometry(screen->geometry());
+    const QRect area = MonitorChanges::geometry(screen);
+    setBaseSize(area.size());
+    setGeometry(area);
 }
 
 void MainWidget::coverOtherMonitors()
@@ -487,7 +488,7 @@ void MainWidget::coverOtherMonitors()
 void MainWidget::followPrimaryScreen()
 {
     // Without any monitor there is no size to take; the window stays as it is.
-    if (const QScreen* primary = QGuiApplication::primaryScreen())
+    if (const QScreen* primary = MonitorChanges::primaryScreen())
         coverScreen(primary);
     followWorkArea();
 }
@@ -509,7 +510,7 @@ void MainWidget::followWorkArea()
     // strips (and without the launcher's own, which the tab bar fills).
     const QRect all = current->geometry();
     const QRect work = current->availableGeometry();
-    if (work.isEmpty() || !all.contains(work)) {
+    if (work.isEmpty() || !all.contains(work) || MonitorChanges::outOfDate(current)) {
         layout->setContentsMargins(0, 0, 0, 0);
         return;
     }

@@ -46,14 +46,14 @@ void ScreenBackdrops::showBackground(const QString& path, const QColor& missingC
 
 void ScreenBackdrops::follow()
 {
-    const QScreen* primary = QGuiApplication::primaryScreen();
+    const QScreen* primary = MonitorChanges::primaryScreen();
     const QList<QScreen*> screens = QGuiApplication::screens();
-    const QRect covered = primary ? primary->geometry() : QRect();
+    const QRect covered = primary ? MonitorChanges::geometry(primary) : QRect();
     // A monitor that shows part of what the primary one shows (a mirror)
     // needs no backdrop of its own: the launcher's window is there.
     const auto wanted = [&](const QScreen* screen) {
         return screen && screen != primary && screens.contains(screen)
-            && !covered.contains(screen->geometry());
+            && !covered.contains(MonitorChanges::geometry(screen));
     };
     backdrops.erase(std::remove_if(backdrops.begin(), backdrops.end(),
                         [&](const std::unique_ptr<Backdrop>& backdrop) { return !wanted(backdrop->screen); }),
@@ -75,7 +75,7 @@ void ScreenBackdrops::follow()
             window->setWindowTitle(QStringLiteral("VelkLauncher"));
             window->setAttribute(Qt::WA_ShowWithoutActivating);
             window->setAttribute(Qt::WA_OpaquePaintEvent);
-            window->setGeometry(screen->geometry());
+            window->setGeometry(MonitorChanges::geometry(screen));
             window->installEventFilter(this);
             fit(*backdrop);
             // A desktop from its map on: the window manager reads the type
@@ -83,8 +83,9 @@ void ScreenBackdrops::follow()
             ::prepareWindowRole(appDisplay(), window->winId(), Desktop);
             window->show();
             backdrops.push_back(std::move(backdrop));
-        } else if ((*found)->window->geometry() != screen->geometry()) {
-            (*found)->window->setGeometry(screen->geometry());
+        } else if (const QRect area = MonitorChanges::geometry(screen);
+                   (*found)->window->geometry() != area) {
+            (*found)->window->setGeometry(area);
             fit(**found);
         }
     }

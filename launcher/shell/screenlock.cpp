@@ -30,8 +30,8 @@ ScreenLock::ScreenLock(const SimpleSettings* settings)
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
     setAutoFillBackground(true);
-    if (const QScreen* primary = QGuiApplication::primaryScreen())
-        setGeometry(primary->geometry());
+    if (const QScreen* primary = MonitorChanges::primaryScreen())
+        setGeometry(MonitorChanges::geometry(primary));
 }
 
 ScreenLock::~ScreenLock()
@@ -62,8 +62,8 @@ void ScreenLock::engage()
 
 void ScreenLock::followScreens()
 {
-    if (const QScreen* primary = QGuiApplication::primaryScreen())
-        setGeometry(primary->geometry());
+    if (const QScreen* primary = MonitorChanges::primaryScreen())
+        setGeometry(MonitorChanges::geometry(primary));
     // The new covers are up before the old ones go.
     std::vector<QWidget*> old;
     old.swap(covers);
@@ -74,14 +74,14 @@ void ScreenLock::followScreens()
 
 void ScreenLock::coverOtherScreens()
 {
-    const QScreen* primary = QGuiApplication::primaryScreen();
+    const QScreen* primary = MonitorChanges::primaryScreen();
     for (QScreen* other : QGuiApplication::screens()) {
         if (other == primary)
             continue;
         auto* cover = new QWidget(nullptr, lockFlags);
         cover->setPalette(palette());
         cover->setAutoFillBackground(true);
-        cover->setGeometry(other->geometry());
+        cover->setGeometry(MonitorChanges::geometry(other));
         cover->show();
         ::setWindowRole(appDisplay(), cover->winId(), Dock);
         covers.push_back(cover);

@@ -9,7 +9,8 @@
 // The session's own keys, taken on the root window so that they work
 // whichever program has the focus: Super+L, Ctrl+Alt+L and the keyboard's
 // screen-saver key lock the screen; Ctrl+Alt+Delete opens the session
-// control's menu; the Super key pressed and let go alone shows the desktop. The window manager's configuration leaves these keys free.
+// control's menu; the Super key pressed and let go alone shows the desktop.
+// The window manager's configuration leaves these keys free.
 // A key another client has already taken stays that client's.
 class SessionKeys : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT

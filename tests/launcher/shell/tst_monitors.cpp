@@ -240,6 +240,17 @@ public:
     Launcher(const Launcher&) = delete;
     Launcher& operator=(const Launcher&) = delete;
     qint64 pid() const { return process.processId(); }
+    // Changes the monitors while the launcher is stopped, so that it learns
+    // of the whole change at once, as it may from a script's xrandr calls: a
+    // monitor replaced by one of the same name is then one notice, which the
+    // toolkit alone takes for no change.
+    bool changeMonitorsAtOnce(const Monitors& from, const Monitors& to)
+    {
+        ::kill(pid_t(pid()), SIGSTOP);
+        const bool done = changeMonitors(from, to);
+        ::kill(pid_t(pid()), SIGCONT);
+        return done;
+    }
 
 private:
     QProcess process;
@@ -327,7 +338,7 @@ void TestMonitors::everyMonitorIsCovered()
     QTRY_COMPARE_WITH_TIMEOUT(windowsOf(launcher.pid()), areasOf(atStart), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(mismatch(XSupport::grabRoot(), atStart, workRamp), QString(), 20000);
 
-    QVERIFY(changeMonitors(atStart, later));
+    QVERIFY(launcher.changeMonitorsAtOnce(atStart, later));
     shown = later;
     shown.append(atStart);
     later = primaryFirst(later);
@@ -446,7 +457,7 @@ void TestMonitors::theLockFollowsTheMonitors()
     QTRY_COMPARE_WITH_TIMEOUT(lockWindows(both), QStringList(), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(desktopSeen(both), QStringList(), 20000);
 
-    QVERIFY(changeMonitors(both, later));
+    QVERIFY(launcher.changeMonitorsAtOnce(both, later));
     shown = later;
     shown.append(both);
     QTRY_COMPARE_WITH_TIMEOUT(lockWindows(later), QStringList(), 20000);
