@@ -8,7 +8,8 @@ way a real one does.
                                   x, y, width, height (tab separated)
   screenreader.py listen          prints "ready", then one line per object
                                   that gains the focus ("focus", role, name,
-                                  description) and one per object whose
+                                  description, the process id of its
+                                  application) and one per object whose
                                   description changes ("description", the same)
 """
 import sys
@@ -72,7 +73,7 @@ def listen():
         # An object that went before its event was read (a cell of a grid
         # made again at once) has nothing left to say.
         try:
-            line = fields(kind, role(source), source.name, source.description)
+            line = fields(kind, role(source), source.name, source.description, source.get_process_id())
         except GLib.Error:
             return
         print(line, flush=True)

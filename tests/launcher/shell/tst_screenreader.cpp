@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QRect>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -130,6 +131,10 @@ private:
     QProcess launcher;
     QList<QByteArray> focusLines;
     int seen = 0;
+    // The launchers of earlier rows: what they said may still be on its way
+    // when the next one starts, and is not the new one's.
+    QSet<QByteArray> endedPids;
+    bool fromEnded(const QList<QByteArray>& fields) const { return endedPids.contains(fields.value(4)); }
 };
 
 void TestScreenReader::initTestCase()
@@ -182,6 +187,8 @@ void TestScreenReader::cleanupTestCase()
 
 void TestScreenReader::cleanup()
 {
+    if (launcher.processId() > 0)
+        endedPids.insert(QByteArray::number(launcher.processId()));
     launcher.terminate();
     launcher.waitForFinished();
     QFile::remove(QDir::homePath() + QStringLiteral("/.VelkLauncher/requireLogin"));
@@ -237,7 +244,7 @@ QString TestScreenReader::lastAnnounced(bool withDescription)
 {
     for (qsizetype i = focusLines.size() - 1; i >= seen; --i) {
         const QList<QByteArray> f = focusLines[i].split('\t');
-        if (f.size() >= 3 && f[0] == "focus")
+        if (f.size() >= 3 && f[0] == "focus" && !fromEnded(f))
             return QString::fromUtf8(
                 f[1] + ": " + f[2] + (withDescription ? " (" + f.value(3) + ")" : QByteArray()));
     }
@@ -393,7 +400,7 @@ bool TestScreenReader::described(const QString& name, const QString& description
     const auto heard = [&] {
         for (qsizetype i = from; i < focusLines.size(); ++i) {
             const QList<QByteArray> f = focusLines[i].split('\t');
-            if (f.size() >= 4 && f[0] == "description" && QString::fromUtf8(f[2]) == name
+            if (f.size() >= 4 && f[0] == "description" && !fromEnded(f) && QString::fromUtf8(f[2]) == name
                 && QString::fromUtf8(f[3]) == description)
                 return true;
         }
