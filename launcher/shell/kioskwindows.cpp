@@ -38,12 +38,9 @@ KioskWindows::~KioskWindows()
 
 bool KioskWindows::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
 {
-    if (eventType != "xcb_generic_event_t")
+    if (xcbEventType(eventType, message) != XCB_PROPERTY_NOTIFY)
         return false;
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
-        return false;
-    const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+    const auto* property = static_cast<const xcb_property_notify_event_t*>(message);
     if (property->window == rootWindow && property->atom == clientList)
         update();
     return false;

@@ -18,10 +18,11 @@
 
 namespace {
 
-// The monitors as the server has them, by name, in device pixels: read at
-// the start and again on every ConfigureNotify of the root window, which the
-// server sends for each change of its monitors. One for the process, however
-// many followers there are.
+// The monitors as the server has them, by name, in device pixels: read on
+// every ConfigureNotify of the root window, which the server sends for each
+// change of its monitors. Until the first one the toolkit's screens, read as
+// it started, are as new as the server's, and nothing is asked at start-up.
+// One for the process, however many followers there are.
 class ServerMonitors : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
 
@@ -30,7 +31,6 @@ public:
     {
         static ServerMonitors* monitors = [] {
             auto* created = new ServerMonitors;
-            created->read();
             qApp->installNativeEventFilter(created);
             return created;
         }();
@@ -43,10 +43,7 @@ public:
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
     {
-        if (type != "xcb_generic_event_t")
-            return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7f) != XCB_CONFIGURE_NOTIFY)
+        if (xcbEventType(type, message) != XCB_CONFIGURE_NOTIFY)
             return false;
         const auto* configure = static_cast<const xcb_configure_notify_event_t*>(message);
         Display* display = appDisplay();

@@ -92,13 +92,10 @@ void SessionKeys::take(const char* keysym, unsigned short modifiers, Meaning mea
 
 bool SessionKeys::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
 {
-    if (eventType != "xcb_generic_event_t")
-        return false;
-    auto* event = static_cast<xcb_generic_event_t*>(message);
-    const uint8_t type = event->response_type & 0x7f;
+    const uint8_t type = xcbEventType(eventType, message);
     if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
         return false;
-    auto* press = reinterpret_cast<xcb_key_press_event_t*>(event);
+    const auto* press = static_cast<const xcb_key_press_event_t*>(message);
     const Key* found = nullptr;
     for (const Key& key : keys) {
         if (key.keycode != press->detail)

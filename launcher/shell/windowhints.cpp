@@ -7,11 +7,19 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
 Display* appDisplay()
 {
     auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 ? x11->display() : nullptr;
+}
+
+uint8_t xcbEventType(const QByteArray& eventType, const void* message)
+{
+    if (eventType != "xcb_generic_event_t")
+        return 0;
+    return static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7f;
 }
 
 QSize defaultScreenSize(Display* display)

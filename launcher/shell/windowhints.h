@@ -4,6 +4,9 @@
 #include <QSize>
 
 #include <array>
+#include <cstdint>
+
+class QByteArray;
 
 // The thin X11 layer between the launcher window and an EWMH window manager.
 // Every function takes its connection and window explicitly, so it works on
@@ -18,6 +21,10 @@ enum WindowRole {
 
 // The application's Xlib connection, or null when it runs on no X server.
 Display* appDisplay();
+// The type of the X event a native event filter is given (without the bit
+// that marks one sent by another client), or 0 for a native event of another
+// platform.
+uint8_t xcbEventType(const QByteArray& eventType, const void* message);
 // Pixel size of the display's default screen; empty without a display.
 QSize defaultScreenSize(Display* display);
 int defaultScreenNumber(Display* display);
