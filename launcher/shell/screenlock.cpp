@@ -82,8 +82,12 @@ void ScreenLock::coverOtherScreens()
         cover->setPalette(palette());
         cover->setAutoFillBackground(true);
         cover->setGeometry(MonitorChanges::geometry(other));
+        // A dock from its map on, above every program but never full screen:
+        // given the role once mapped, a cover the window manager had already
+        // taken on as an ordinary window went full screen, and a monitor
+        // inside another one got a cover the size of the larger one.
+        ::prepareWindowRole(appDisplay(), cover->winId(), Dock);
         cover->show();
-        ::setWindowRole(appDisplay(), cover->winId(), Dock);
         covers.push_back(cover);
     }
 }
